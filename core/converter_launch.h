@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "message_boxes.h"
+#include "path_rules.h"
+#include "program_launcher.h"
+
+// The launch of the converter: which paths may enter the input list, the converter's
+// file arguments, the overwrite question and the launch with the note-name switch.
+
+namespace notarex {
+
+// The add dialog's filter; its pattern list is the one source of the MIDI extensions.
+inline constexpr std::string_view kMidiFilter =
+    "MIDIファイル (*.mid *.rmi *.midi)|*.mid;*.rmi;*.midi;";
+
+// True when the lower-cased extension of `path` equals one of the extensions of the
+// filter's pattern list ("*.mid;*.rmi;*.midi;" gives ".mid", ".rmi", ".midi").
+bool IsMidiFile(std::string_view path, std::string_view filter = kMidiFilter,
+                const PathSyntax& syntax = kNativePaths);
+
+// Each row in double quotes, rows separated by one blank; empty for no rows.
+std::string BuildFileArguments(const std::vector<std::string>& rows);
+
+// Asks once, at the first row whose output name exists as a file in `folder` (used
+// unchanged, the name appended directly). False only when the user answered Cancel.
+bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
+                      MessageBoxes& boxes, const PathSyntax& syntax = kNativePaths);
+
+// The note-name switch for note-name index `scale` (0, 1, 2) followed by one blank:
+// "/x0 ", "/x1 ", "/x2 ".
+std::string NoteNameSwitch(int scale);
+
+// Launches `converterPath` with the parameter text NoteNameSwitch(scale) + arguments and
+// `folder` as working folder. True when the launch was accepted.
+bool RunConverter(const std::string& arguments, const std::string& folder, int scale,
+                  const std::string& converterPath, ProgramLauncher& launcher);
+
+enum class ListRunResult {
+  Launched,   // the converter was started
+  Cancelled,  // the user declined the overwrite question; nothing was launched
+  Refused,    // the launch was refused (or a row could not be passed safely)
+};
+
+// The launch on the input list shared by the list run and the batch run: the overwrite
+// question, the file arguments and the launch, in this order. A row holding a double
+// quote cannot be quoted, so such a list is refused before anything is asked.
+// The caller has checked that the converter exists and that `rows` is not empty.
+ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::string& folder,
+                            int scale, const std::string& converterPath,
+                            MessageBoxes& boxes, ProgramLauncher& launcher,
+                            const PathSyntax& syntax = kNativePaths);
+
+}  // namespace notarex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The persisted options and window bounds, and their settings file beside the program.
+
+namespace notarex {
+
+struct Settings {
+  std::int32_t top = 100;
+  std::int32_t left = 100;
+  std::int32_t height = 0;  // default: the window's current outer height
+  std::int32_t width = 0;   // default: the window's current outer width
+  std::string outputFolder;  // default: the program's folder with its trailing delimiter
+  std::string notarexPath;
+  bool stayOnTop = false;
+  bool autoClose = true;
+  bool iconCnv = true;
+  int scale = 0;  // 0 Italian, 1 English/American, 2 German
+
+  bool operator==(const Settings&) const = default;
+};
+
+// A settings file that cannot be opened or created. what() is the message for the
+// standard error box, without its final ".":
+//   "ファイル <path> は開けません" or "ファイル <path> を作成できません",
+// or, for a write that fails part-way, a message that names the file and the cause.
+class SettingsFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The settings file of the program file `programPath`: its extension changed to ".ini".
+std::string SettingsPathFor(const std::string& programPath);
+
+// Reads the settings file at `settingsPath` (a missing file gives all defaults).
+// `outerHeight`/`outerWidth` are the defaults of Height/Width; `programFolder` (with its
+// trailing delimiter) is the default of OutputFolder. A Scale outside 0..2 reads as 0.
+// Throws SettingsFileError when an existing file cannot be read.
+Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
+                      std::int32_t outerWidth, const std::string& programFolder);
+
+// Rereads the file, writes Version and the ten fields and replaces the file as a whole;
+// a failure leaves the old file unchanged. Throws SettingsFileError.
+void SaveSettings(const std::string& settingsPath, const Settings& settings);
+
+}  // namespace notarex

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Letter case and substring rules for byte strings. Only the ASCII letters are
+// folded, so multi-byte characters of any code page pass unchanged.
+
+namespace notarex {
+
+std::string AsciiLowerCase(std::string_view text);
+std::string AsciiUpperCase(std::string_view text);
+
+// Equal when both texts are equal after folding ASCII letters to upper case.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// 1-based position of the first occurrence of `needle` in `haystack`, byte by byte
+// and case-sensitive; 0 when there is none, and also for an empty `needle`.
+std::size_t SubstringPos(std::string_view needle, std::string_view haystack);
+
+}  // namespace notarex

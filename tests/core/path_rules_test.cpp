@@ -1,0 +1,3 @@
+#include "core/path_rules.h"
+
+#include <gtest/gtest.h>
