@@ -1,6 +1,5 @@
 #include "text_rules.h"
 
-#include <algorithm>
 
 namespace notarex {
 
@@ -9,24 +8,33 @@ namespace {
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Applies `fold` to every single-byte character of `text`; double-byte characters
+// are copied unchanged.
+template <typename Fold>
+std::string FoldCase(std::string_view text, CodePage codePage, Fold fold) {
+  std::string result(text);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (IsLeadByte(codePage, static_cast<unsigned char>(result[i]))) {
+      ++i;
+    } else {
+      result[i] = fold(result[i]);
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
-std::string AsciiLowerCase(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), AsciiLower);
-  return result;
+std::string AsciiLowerCase(std::string_view text, CodePage codePage) {
+  return FoldCase(text, codePage, AsciiLower);
 }
 
-std::string AsciiUpperCase(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), AsciiUpper);
-  return result;
+std::string AsciiUpperCase(std::string_view text, CodePage codePage) {
+  return FoldCase(text, codePage, AsciiUpper);
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+bool SameTextAscii(std::string_view a, std::string_view b, CodePage codePage) {
+  return a.size() == b.size() && AsciiUpperCase(a, codePage) == AsciiUpperCase(b, codePage);
 }
 
 std::size_t SubstringPos(std::string_view needle, std::string_view haystack) {

@@ -1,0 +1,40 @@
+#include "batch_run.h"
+
+#include "converter_launch.h"
+#include "file_exists.h"
+
+namespace notarex {
+
+std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
+                                           const PathSyntax& syntax) {
+  std::vector<std::string> accepted;
+  for (const std::string& argument : arguments) {
+    if (IsMidiFile(argument, kMidiFilter, syntax)) {
+      accepted.push_back(argument);
+    }
+  }
+  return accepted;
+}
+
+std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
+                                  const std::string& converterPath, int scale,
+                                  MessageBoxes& boxes, ProgramLauncher& launcher,
+                                  const PathSyntax& syntax) {
+  if (!FileExists(converterPath)) {
+    boxes.Show(kConverterMissing, kErrorCaption, MessageButtons::Ok);
+    return {};
+  }
+  std::vector<std::string> rows = AcceptedArguments(arguments, syntax);
+  if (rows.empty()) {
+    return rows;
+  }
+  // The folder of the first argument, whether or not that argument was accepted.
+  const std::string folder = ExtractFilePath(arguments.front(), syntax);
+  if (RunOnFileList(rows, folder, scale, converterPath, boxes, launcher, syntax) ==
+      ListRunResult::Refused) {
+    boxes.Show(kBatchLaunchFailed, kErrorCaption, MessageButtons::Ok);
+  }
+  return rows;
+}
+
+}  // namespace notarex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "message_boxes.h"
+#include "path_rules.h"
+#include "program_launcher.h"
+
+// The batch run: files dropped on the program's icon are converted at once, in the
+// folder of the first argument, without showing the window.
+
+namespace notarex {
+
+// The arguments that may enter the input list, in order, unchanged.
+std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
+                                           const PathSyntax& syntax = kNativePaths);
+
+// Runs the batch conversion of `arguments` (at least one) with the converter
+// `converterPath` and note-name index `scale`: a missing converter and a refused launch
+// are reported through `boxes`; a cancelled overwrite question and an empty input list
+// end it silently. Returns the input list (the accepted arguments; empty when the
+// converter is missing, since then the arguments are not examined). The caller ends
+// the program afterwards in every case.
+std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
+                                  const std::string& converterPath, int scale,
+                                  MessageBoxes& boxes, ProgramLauncher& launcher,
+                                  const PathSyntax& syntax = kNativePaths);
+
+}  // namespace notarex
