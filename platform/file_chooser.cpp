@@ -1,0 +1,34 @@
+#include "file_chooser.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace notarex {
+
+std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
+    QWidget* owner, const FileChooserRequest& request) {
+  QFileDialog dialog(owner, QString::fromUtf8(request.title));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                         : QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString::fromUtf8(request.qtFilter));
+  if (!request.defaultSuffix.empty()) {
+    dialog.setDefaultSuffix(QString::fromUtf8(request.defaultSuffix));
+  }
+  if (!request.initialFolder.empty()) {
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialFolder)));
+  }
+  if (!request.initialFile.empty()) {
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialFile)));
+  }
+  if (dialog.exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  std::vector<std::string> files;
+  for (const QString& file : dialog.selectedFiles()) {
+    files.push_back(QFile::encodeName(file).toStdString());
+  }
+  return files;
+}
+
+}  // namespace notarex

@@ -1,0 +1,23 @@
+#include "open_dialog.h"
+
+#include <QWidget>
+
+TOpenDialog::TOpenDialog(QWidget* owner, notarex::FileChooser& chooser)
+    : QObject(owner), owner_(owner), chooser_(chooser) {}
+
+bool TOpenDialog::Execute() {
+  notarex::FileChooserRequest request;
+  request.title = Title;
+  request.qtFilter = QtFilter;
+  request.initialFolder = InitialDir;
+  request.initialFile = FileName;
+  request.defaultSuffix = DefaultExt;
+  request.multiSelect = MultiSelect;
+  auto chosen = chooser_.ChooseFiles(owner_, request);
+  if (!chosen || chosen->empty()) {
+    return false;
+  }
+  Files = std::move(*chosen);
+  FileName = Files.front();
+  return true;
+}
