@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and converts a few sample MIDI files the way a
+# drop on the program's icon does: the files are the front-end's arguments, and it
+# launches the converter in the folder of the first one without showing its window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+
+settings="$root/build/notarex-runner.ini"
+if [ ! -e "$settings" ]; then
+  # Point the front-end at the converter built beside it (first run only).
+  printf '[Setting]\r\nnotarexPath=%s\r\n\r\n' "$root/build/notarex" > "$settings"
+fi
+
+demo="$root/build/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+samples=()
+for f in "$root"/tests/data/midi/*.mid; do
+  [ -e "$f" ] || continue
+  cp "$f" "$demo/"
+  samples+=("$demo/$(basename "$f")")
+  [ ${#samples[@]} -ge 3 ] && break
+done
+if [ ${#samples[@]} -eq 0 ]; then
+  echo "no sample MIDI files found under tests/data/midi" >&2
+  exit 1
+fi
+
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+"$root/build/notarex-runner" "${samples[@]}"
+
+# The converter runs on its own after the front-end has ended: wait for its outputs.
+for _ in $(seq 1 100); do
+  done_count=0
+  for s in "${samples[@]}"; do
+    [ -e "${s%.*}.mus" ] && done_count=$((done_count + 1))
+  done
+  [ $done_count -eq ${#samples[@]} ] && break
+  sleep 0.1
+done
+echo
+echo "Converted ${done_count} of ${#samples[@]} files; the .mus files are in $demo:"
+ls -l "$demo"/*.mus 2>/dev/null || true
+[ $done_count -eq ${#samples[@]} ]
