@@ -1,0 +1,82 @@
+#pragma once
+
+// A main window started in a temporary folder, with scripted dialogs, message boxes and
+// launcher: the program "lives" in <temp>/bin, the converter is <temp>/bin/notarex.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/core_fakes.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/ui_fakes.h"
+#include "ui/main_window.h"
+
+namespace notarex::testing {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() { EnsureApplication(); }
+
+  TempFolder temp;
+  const std::string programPath = temp / "bin/notarex-runner";
+  const std::string settingsPath = temp / "bin/notarex-runner.ini";
+  const std::string converter = temp.Write("bin/notarex", "converter");
+
+  ScriptedMessageBoxes boxes;
+  RecordingLauncher launcher;
+  ScriptedFileChooser files;
+  ScriptedFolderBrowser folders;
+  std::vector<std::string> errorBoxes;
+  int quitRequests = 0;
+
+  // A settings file with the given lines in [Setting] (CR LF line ends).
+  void WriteSettings(const std::vector<std::string>& settingLines) {
+    std::string text = "[Setting]\r\n";
+    for (const auto& line : settingLines) {
+      text += line + "\r\n";
+    }
+    temp.Write("bin/notarex-runner.ini", text);
+  }
+  // A settings file that names the converter, with further [Setting] lines.
+  void WriteSettingsWithConverter(std::vector<std::string> more = {}) {
+    more.insert(more.begin(), "notarexPath=" + converter);
+    WriteSettings(more);
+  }
+
+  std::unique_ptr<TForm1> Start(const std::vector<std::string>& arguments = {}) {
+    TForm1Services services{
+        .boxes = boxes,
+        .launcher = launcher,
+        .fileChooser = files,
+        .folderBrowser = &folders,
+        .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
+        .requestQuit = [this] { ++quitRequests; },
+    };
+    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, services);
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  static std::vector<std::string> Texts(const std::vector<ShownBox>& shown) {
+    std::vector<std::string> texts;
+    for (const auto& box : shown) {
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+};
+
+}  // namespace notarex::testing

@@ -1,0 +1,130 @@
+// The main window's creation: the batch run and the interactive start.
+
+#include <QAction>
+#include <QListWidget>
+#include <unistd.h>
+
+#include "tests/ui/main_window_fixture.h"
+
+namespace notarex::testing {
+namespace {
+
+using StartupTest = MainWindowTest;
+
+TEST_F(StartupTest, BatchRunLaunchesInTheFirstArgumentsFolderAndQuitsUnseen) {
+  WriteSettingsWithConverter({"Scale=1"});
+  const std::string before = ReadFile(settingsPath);
+  const std::vector<std::string> args = {temp / "docs/readme.txt", temp / "music/a b.mid",
+                                         temp / "music/c.RMI"};
+  {
+    auto form = Start(args);
+    EXPECT_TRUE(form->IsBatchRun());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_EQ(form->Rows(), (std::vector<std::string>{args[1], args[2]}));
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0],
+              (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"",
+                             temp / "docs/"}));
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+  // The window was never closed, so nothing was written.
+  EXPECT_EQ(ReadFile(settingsPath), before);
+}
+
+TEST_F(StartupTest, BatchRunWithoutConverterReportsAndQuits) {
+  auto form = Start({temp / "music/a.mid"});
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
+  EXPECT_EQ(boxes.shown[0].caption, kErrorCaption);
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(launcher.launches.empty());
+  form.reset();
+  EXPECT_FALSE(std::filesystem::exists(settingsPath));  // no file is created
+}
+
+TEST_F(StartupTest, BatchRunRefusedLaunchIsReported) {
+  WriteSettingsWithConverter();
+  launcher.accept = false;
+  auto form = Start({temp / "music/a.mid"});
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kBatchLaunchFailed)}));
+  EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(StartupTest, BatchRunWithNothingAcceptedEndsSilently) {
+  WriteSettingsWithConverter();
+  auto form = Start({temp / "docs/a.txt"});
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(StartupTest, IconConversionOffTakesArgumentsIntoTheListAfterTheConverterDialog) {
+  WriteSettings({"IconCnv=0"});  // and no converter: the path dialog opens
+  files.answers = {std::vector<std::string>{converter}};
+  auto form = Start({temp / "a.mid", temp / "b.txt", temp / "c.midi"});
+  EXPECT_FALSE(form->IsBatchRun());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(quitRequests, 0);
+  EXPECT_TRUE(launcher.launches.empty());
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].title, "notarexのパス");
+  EXPECT_FALSE(files.requests[0].multiSelect);
+  EXPECT_EQ(form->OpenDialog2->FileName, converter);
+  EXPECT_EQ(form->Rows(), (std::vector<std::string>{temp / "a.mid", temp / "c.midi"}));
+}
+
+TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
+  auto form = Start();
+  EXPECT_FALSE(form->IsBatchRun());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->acceptDrops());
+  // No converter: the path dialog was offered, and cancelling it leaves the path empty.
+  EXPECT_EQ(files.requests.size(), 1u);
+  const Settings settings = form->CurrentSettings();
+  EXPECT_EQ(settings.outputFolder, temp / "bin/");
+  EXPECT_EQ(settings.notarexPath, "");
+  EXPECT_FALSE(settings.stayOnTop);
+  EXPECT_TRUE(settings.autoClose);
+  EXPECT_TRUE(settings.iconCnv);
+  EXPECT_EQ(settings.scale, 0);
+  EXPECT_EQ(form->Label1->text().toStdString(), temp / "bin/");
+  EXPECT_FALSE(std::filesystem::exists(settingsPath));  // nothing is written at start
+}
+
+TEST_F(StartupTest, ExistingConverterOpensNoDialogAndStayOnTopAppliesAfterShowing) {
+  WriteSettingsWithConverter({"StayOnTop=1", "Scale=2", "AutoClose=0"});
+  auto form = Start();
+  EXPECT_TRUE(files.requests.empty());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(form->MMStayOnTop->isChecked());
+  EXPECT_TRUE(form->MMCnvx2->isChecked());
+  EXPECT_FALSE(form->MMCnvClose->isChecked());
+}
+
+TEST_F(StartupTest, ScaleOutOfRangeChecksTheFirstItemWithoutMessage) {
+  WriteSettingsWithConverter({"Scale=7"});
+  auto form = Start();
+  EXPECT_TRUE(form->MMCnvx0->isChecked());
+  EXPECT_FALSE(form->MMCnvx1->isChecked());
+  EXPECT_FALSE(form->MMCnvx2->isChecked());
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndDefaultsUsed) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads files without read permission";
+  }
+  WriteSettingsWithConverter({"Scale=2"});
+  std::filesystem::permissions(settingsPath, std::filesystem::perms::none);
+  auto form = Start();
+  ASSERT_EQ(errorBoxes.size(), 1u);
+  EXPECT_EQ(errorBoxes[0], "ファイル " + settingsPath + " は開けません");
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->MMCnvx0->isChecked());
+}
+
+}  // namespace
+}  // namespace notarex::testing
