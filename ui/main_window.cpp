@@ -57,19 +57,15 @@ constexpr char kMidiQtFilter[] = "MIDIファイル (*.mid *.rmi *.midi)";
 constexpr char kConverterFilter[] = "notarex|notarex.exe";
 constexpr char kConverterQtFilter[] = "notarex (notarex notarex.exe)";
 
-// Each list row keeps its path's bytes; the text shown is their decoded form.
-constexpr int kPathRole = Qt::UserRole;
-
 QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QListWidgetItem* NewRow(const std::string& path) {
-  const QByteArray bytes = QByteArray::fromStdString(path);
-  auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-  item->setData(kPathRole, bytes);
-  return item;
+QString PathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
 }
+
+std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 QAction* NewSeparator(QMenu* menu, const char* name) {
   QAction* separator = menu->addSeparator();
@@ -386,7 +382,7 @@ std::vector<std::string> TForm1::Rows() const {
   std::vector<std::string> rows;
   rows.reserve(static_cast<std::size_t>(ListBox1->count()));
   for (int i = 0; i < ListBox1->count(); ++i) {
-    rows.push_back(ListBox1->item(i)->data(kPathRole).toByteArray().toStdString());
+    rows.push_back(PathBytes(ListBox1->item(i)->text()));
   }
   return rows;
 }
@@ -395,11 +391,12 @@ void TForm1::AppendRows(const std::vector<std::string>& rows) {
   if (rows.empty()) {
     return;
   }
-  ListBox1->setUpdatesEnabled(false);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(rows.size()));
   for (const std::string& row : rows) {
-    ListBox1->addItem(NewRow(row));
+    texts.append(PathText(row));
   }
-  ListBox1->setUpdatesEnabled(true);
+  ListBox1->addItems(texts);  // one insertion for the whole batch
 }
 
 int TForm1::SelectedIndex() const {
@@ -465,7 +462,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     // Only files of this machine: "file://otherhost/..." is not one.
     if (url.isLocalFile() && url.host().isEmpty()) {
-      paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+      paths.push_back(PathBytes(url.toLocalFile()));
     }
   }
   WMDropFiles(paths);
@@ -477,8 +474,7 @@ void TForm1::ListBox1DblClick() {
   if (index < 0) {
     return;
   }
-  services_.launcher.OpenDocument(
-      ListBox1->item(index)->data(kPathRole).toByteArray().toStdString());
+  services_.launcher.OpenDocument(PathBytes(ListBox1->item(index)->text()));
 }
 
 // ---------------------------------------------------------------------------
