@@ -1,0 +1,57 @@
+#include "platform/program_path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace notarex {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramPathTest, IsTheFullPathOfThisTestProgram) {
+  const std::string expected =
+      fs::canonical(fs::path(NOTAREX_BUILD_DIR) / "tests" / "platform_boxes_tests").string();
+  EXPECT_EQ(ProgramPath(), expected);
+}
+
+// Runs each test in a fresh temporary folder and goes back afterwards.
+class MakeAbsoluteArgumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    char pattern[] = "/tmp/notarex-cwd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  fs::path previous_;
+  std::string folder_;
+};
+
+TEST_F(MakeAbsoluteArgumentTest, RelativeArgumentsJoinTheCurrentFolder) {
+  EXPECT_EQ(MakeAbsoluteArgument("sub/a.mid"), folder_ + "/sub/a.mid");
+  EXPECT_EQ(MakeAbsoluteArgument("../b c.mid"), folder_ + "/../b c.mid");
+  EXPECT_EQ(MakeAbsoluteArgument("曲.mid"), folder_ + "/曲.mid");
+}
+
+TEST_F(MakeAbsoluteArgumentTest, AbsoluteAndEmptyArgumentsStayAsGiven) {
+  EXPECT_EQ(MakeAbsoluteArgument("/music//./x.mid"), "/music//./x.mid");
+  EXPECT_EQ(MakeAbsoluteArgument(""), "");
+}
+
+TEST_F(MakeAbsoluteArgumentTest, RemovedCurrentFolderLeavesArgumentsAlone) {
+  fs::remove(folder_);
+  EXPECT_EQ(MakeAbsoluteArgument("a.mid"), "a.mid");
+}
+
+}  // namespace
+}  // namespace notarex
