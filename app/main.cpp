@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/application_title.h"
 #include "platform/error_box.h"
 #include "platform/file_chooser.h"
 #include "platform/posix_program_launcher.h"
@@ -20,7 +21,8 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Only FormCreate shows the main window; closing it ends the program.
-  QApplication::setApplicationDisplayName(QString::fromUtf8("notarex実行ツール"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(notarex::kApplicationTitle.data(),
+                                                            notarex::kApplicationTitle.size()));
   notarex::InstallJapaneseStandardTranslations(app);
   notarex::InstallFontSubstitutions();
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "core/application_title.h"
 #include "core/batch_run.h"
 #include "core/converter_launch.h"
 #include "core/file_exists.h"
@@ -52,7 +53,6 @@ constexpr int kButtonHeight = 20;
 constexpr int kButtonRightGap = 2;
 constexpr int kListItemHeight = 12;
 
-constexpr char kCaption[] = "notarex実行ツール";
 constexpr char kMidiQtFilter[] = "MIDIファイル (*.mid *.rmi *.midi)";
 constexpr char kConverterFilter[] = "notarex|notarex.exe";
 constexpr char kConverterQtFilter[] = "notarex (notarex notarex.exe)";
@@ -85,7 +85,7 @@ TForm1::TForm1(const TForm1Startup& startup, const TForm1Services& services, QWi
 TForm1::~TForm1() = default;
 
 void TForm1::CreateComponents() {
-  setWindowTitle(Text(kCaption));
+  setWindowTitle(Text(notarex::kApplicationTitle));
   setFont(notarex::WindowFont());
   setWindowIcon(MainIcon());
 
