@@ -1,0 +1,130 @@
+#include "converter_launch.h"
+
+#include <algorithm>
+
+#include "file_exists.h"
+#include "text_rules.h"
+
+namespace notarex {
+
+namespace {
+
+// The extensions of the filter's pattern lists, lower-cased, dot included. The filter is
+// a sequence of "description|patterns" pairs; every pattern list is a ";"-separated list
+// of patterns such as "*.mid". Only patterns of the form "*.<ext>" without further
+// wildcards or dots name an extension; others (such as "*.*") name none.
+std::vector<std::string> FilterExtensions(std::string_view filter) {
+  std::vector<std::string> extensions;
+  bool inPatterns = false;
+  std::size_t start = 0;
+  while (start <= filter.size()) {
+    std::size_t bar = filter.find('|', start);
+    if (bar == std::string_view::npos) {
+      bar = filter.size();
+    }
+    if (inPatterns) {
+      std::string_view patterns = filter.substr(start, bar - start);
+      std::size_t from = 0;
+      while (from <= patterns.size()) {
+        std::size_t semicolon = patterns.find(';', from);
+        if (semicolon == std::string_view::npos) {
+          semicolon = patterns.size();
+        }
+        std::string_view pattern = patterns.substr(from, semicolon - from);
+        while (!pattern.empty() && pattern.front() == ' ') {
+          pattern.remove_prefix(1);
+        }
+        while (!pattern.empty() && pattern.back() == ' ') {
+          pattern.remove_suffix(1);
+        }
+        if (pattern.size() > 2 && pattern.substr(0, 2) == "*." &&
+            pattern.find_first_of("*?.", 2) == std::string_view::npos) {
+          extensions.push_back(AsciiLowerCase(pattern.substr(1)));
+        }
+        from = semicolon + 1;
+      }
+    }
+    inPatterns = !inPatterns;
+    start = bar + 1;
+  }
+  return extensions;
+}
+
+}  // namespace
+
+bool IsMidiFile(std::string_view path, std::string_view filter, const PathSyntax& syntax) {
+  const std::string extension = AsciiLowerCase(ExtractFileExt(path, syntax));
+  if (extension.size() < 2) {
+    return false;  // no extension, or a lone dot
+  }
+  const std::vector<std::string> extensions = FilterExtensions(filter);
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+std::string BuildFileArguments(const std::vector<std::string>& rows) {
+  std::size_t length = 0;
+  for (const std::string& row : rows) {
+    length += row.size() + 3;
+  }
+  std::string arguments;
+  arguments.reserve(length);
+  for (const std::string& row : rows) {
+    if (!arguments.empty()) {
+      arguments += ' ';
+    }
+    arguments += '"';
+    arguments += row;
+    arguments += '"';
+  }
+  return arguments;
+}
+
+bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
+                      MessageBoxes& boxes, const PathSyntax& syntax) {
+  std::string output = folder;
+  for (const std::string& row : rows) {
+    output.resize(folder.size());
+    output += OutputNameOf(row, syntax);
+    if (FileExists(output)) {
+      return boxes.Show(kOverwriteQuestion, kConfirmCaption, MessageButtons::OkCancel) !=
+             MessageAnswer::Cancel;
+    }
+  }
+  return true;
+}
+
+std::string NoteNameSwitch(int scale) {
+  // One of the three note-name styles is always marked; an index outside them marks
+  // none, and then no switch goes in front.
+  if (scale < 0 || scale > 2) {
+    return std::string();
+  }
+  return std::string("/x") + static_cast<char>('0' + scale) + ' ';
+}
+
+bool RunConverter(const std::string& arguments, const std::string& folder, int scale,
+                  const std::string& converterPath, ProgramLauncher& launcher) {
+  return launcher.LaunchProgram(converterPath, NoteNameSwitch(scale) + arguments, folder);
+}
+
+ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::string& folder,
+                            int scale, const std::string& converterPath, MessageBoxes& boxes,
+                            ProgramLauncher& launcher, const PathSyntax& syntax) {
+  // A double quote inside a row would close its quoted stretch and split the row into
+  // other arguments; a NUL byte would end the parameter text and drop the rows after it.
+  // Either way the converter would get files the user never listed, so the list is
+  // refused as a whole.
+  for (const std::string& row : rows) {
+    if (row.find_first_of(std::string_view("\"\0", 2)) != std::string::npos) {
+      return ListRunResult::Refused;
+    }
+  }
+  if (!ConfirmOverwrite(rows, folder, boxes, syntax)) {
+    return ListRunResult::Cancelled;
+  }
+  return RunConverter(BuildFileArguments(rows), folder, scale, converterPath, launcher)
+             ? ListRunResult::Launched
+             : ListRunResult::Refused;
+}
+
+}  // namespace notarex
