@@ -1,0 +1,114 @@
+// The real front-end started with files as arguments, as a drop on its icon starts it,
+// with a recording program standing in for the converter.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/run_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace notarex::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The record_args record: pid, ppid, sid, working folder, descriptors, argv...
+std::vector<std::string> RecordFields(const std::string& path) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : ReadFile(path)) {
+    if (c == '\0') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  return fields;
+}
+
+class BatchRunEndToEndTest : public ::testing::Test {
+ protected:
+  BatchRunEndToEndTest() {
+    std::filesystem::create_directories(temp / "app");
+    std::filesystem::copy_file(NOTAREX_RUNNER, runner);
+    settingsText = "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) +
+                   "\r\nScale=2\r\n\r\n";
+    temp.Write("app/notarex-runner.ini", settingsText);
+  }
+
+  int Run(const std::vector<std::string>& arguments, const std::string& workingFolder = "") {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "RECORD_ARGS_OUT=" + record};
+    if (workingFolder.empty()) {
+      return RunProcess(runner, arguments, env);
+    }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(workingFolder);
+    const int status = RunProcess(runner, arguments, env);
+    std::filesystem::current_path(previous);
+    return status;
+  }
+
+  TempFolder temp;
+  const std::string runner = temp / "app/notarex-runner";
+  const std::string settings = temp / "app/notarex-runner.ini";
+  const std::string record = temp / "record";
+  std::string settingsText;
+};
+
+TEST_F(BatchRunEndToEndTest, ConvertsTheAcceptedFilesInTheFirstArgumentsFolder) {
+  const std::string a = temp.Write("music/a b.mid");
+  const std::string b = temp.Write("other/日本語.RMI");
+  const std::string text = temp.Write("music/notes.txt");
+  ASSERT_EQ(Run({a, text, b}), 0);
+  ASSERT_TRUE(WaitForFile(record));
+  const auto fields = RecordFields(record);
+  ASSERT_EQ(fields.size(), 5u + 4u);
+  EXPECT_EQ(fields[3], temp.Path() + "music");  // the working folder
+  EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.end()),
+            (std::vector<std::string>{NOTAREX_RECORD_ARGS, "/x2", a, b}));
+  EXPECT_EQ(ReadFile(settings), settingsText);
+}
+
+TEST_F(BatchRunEndToEndTest, NonMidiFirstArgumentGivesItsFolder) {
+  const std::string text = temp.Write("docs/readme.txt");
+  const std::string a = temp.Write("music/a.mid");
+  ASSERT_EQ(Run({text, a}), 0);
+  ASSERT_TRUE(WaitForFile(record));
+  const auto fields = RecordFields(record);
+  ASSERT_EQ(fields.size(), 5u + 3u);
+  EXPECT_EQ(fields[3], temp.Path() + "docs");
+  EXPECT_EQ(fields[7], a);
+}
+
+TEST_F(BatchRunEndToEndTest, RelativeArgumentsAreTakenFromTheCurrentFolder) {
+  temp.Write("music/sub/a.mid");
+  ASSERT_EQ(Run({"sub/a.mid"}, temp / "music"), 0);
+  ASSERT_TRUE(WaitForFile(record));
+  const auto fields = RecordFields(record);
+  ASSERT_EQ(fields.size(), 5u + 3u);
+  EXPECT_EQ(fields[3], temp.Path() + "music/sub");
+  EXPECT_EQ(fields[7], temp.Path() + "music/sub/a.mid");
+}
+
+TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
+  const std::string text = temp.Write("docs/readme.txt");
+  ASSERT_EQ(Run({text, temp / "docs/song.kar"}), 0);
+  // A launch would have started the recorder before the front-end ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_EQ(ReadFile(settings), settingsText);
+}
+
+}  // namespace
+}  // namespace notarex::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+// Runs a program to its end (argument vector, no shell) with extra environment
+// variables, and returns its exit status (-1 when it did not exit normally).
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace notarex::testing {
+
+inline int RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extraEnvironment = {}) {
+  std::vector<std::string> argvStrings = {program};
+  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = extraEnvironment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    envStrings.emplace_back(*e);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envStrings) {
+    envp.push_back(e.data());
+  }
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    return -1;
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) {
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits up to `limit` for `path` to exist.
+inline bool WaitForFile(const std::string& path,
+                        std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace notarex::testing
