@@ -26,7 +26,9 @@ struct Settings {
 // A settings file that cannot be opened or created. what() is the message for the
 // standard error box, without its final ".":
 //   "ファイル <path> は開けません" or "ファイル <path> を作成できません",
-// or, for a write that fails part-way, a message that names the file and the cause.
+// or, for a write that fails part-way, a message that names the file and the cause,
+// or, for a text field holding a line end or NUL (which the file cannot hold), a
+// message that names the file and the field; the file is then left as it was.
 class SettingsFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -1,0 +1,68 @@
+#include "settings.h"
+
+#include "ini_store.h"
+#include "path_rules.h"
+#include "settings_file_io.h"
+
+namespace notarex {
+
+namespace {
+
+constexpr std::string_view kSoftware = "Software";
+constexpr std::string_view kWindow = "Window";
+constexpr std::string_view kSetting = "Setting";
+constexpr std::int32_t kVersion = 503;
+
+// A text that holds a line end or a NUL would come back from the file cut short, and the
+// rest would be read as lines of their own (another key, even another section).
+void CheckStorableText(const std::string& path, std::string_view key, std::string_view value) {
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+    throw SettingsFileError("ファイル " + path + " に保存できません (" + std::string(key) +
+                            " に改行文字または NUL 文字が含まれています)");
+  }
+}
+
+}  // namespace
+
+std::string SettingsPathFor(const std::string& programPath) {
+  return ChangeFileExt(programPath, ".ini", kNativePaths);
+}
+
+Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
+                      std::int32_t outerWidth, const std::string& programFolder) {
+  const IniStore store = IniStore::FromBytes(ReadSettingsFileBytes(settingsPath));
+  Settings settings;
+  settings.top = store.ReadInteger(kWindow, "Top", 100);
+  settings.left = store.ReadInteger(kWindow, "Left", 100);
+  settings.height = store.ReadInteger(kWindow, "Height", outerHeight);
+  settings.width = store.ReadInteger(kWindow, "Width", outerWidth);
+  settings.outputFolder = store.ReadString(kSetting, "OutputFolder", programFolder);
+  settings.notarexPath = store.ReadString(kSetting, "notarexPath", "");
+  settings.stayOnTop = store.ReadBool(kSetting, "StayOnTop", false);
+  settings.autoClose = store.ReadBool(kSetting, "AutoClose", true);
+  settings.iconCnv = store.ReadBool(kSetting, "IconCnv", true);
+  const std::int32_t scale = store.ReadInteger(kSetting, "Scale", 0);
+  // A hand-edited Scale outside the three note-name styles falls back to the default.
+  settings.scale = (scale >= 0 && scale <= 2) ? scale : 0;
+  return settings;
+}
+
+void SaveSettings(const std::string& settingsPath, const Settings& settings) {
+  IniStore store = IniStore::FromBytes(ReadSettingsFileBytes(settingsPath));
+  CheckStorableText(settingsPath, "OutputFolder", settings.outputFolder);
+  CheckStorableText(settingsPath, "notarexPath", settings.notarexPath);
+  store.WriteInteger(kSoftware, "Version", kVersion);
+  store.WriteInteger(kWindow, "Top", settings.top);
+  store.WriteInteger(kWindow, "Left", settings.left);
+  store.WriteInteger(kWindow, "Height", settings.height);
+  store.WriteInteger(kWindow, "Width", settings.width);
+  store.WriteString(kSetting, "OutputFolder", settings.outputFolder);
+  store.WriteString(kSetting, "notarexPath", settings.notarexPath);
+  store.WriteBool(kSetting, "StayOnTop", settings.stayOnTop);
+  store.WriteBool(kSetting, "AutoClose", settings.autoClose);
+  store.WriteBool(kSetting, "IconCnv", settings.iconCnv);
+  store.WriteInteger(kSetting, "Scale", settings.scale);
+  ReplaceSettingsFile(settingsPath, store.ToBytes());
+}
+
+}  // namespace notarex

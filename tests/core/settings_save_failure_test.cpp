@@ -1,0 +1,328 @@
+// Saving over files that cannot be replaced, and a write that fails part-way: the old
+// file must survive byte for byte and no temporary file may be left behind.
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "core/settings.h"
+#include "settings_test_support.h"
+
+namespace notarex {
+namespace {
+
+using testing_support::NamesIn;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kChildSkipped = 77;
+const std::string kOldBytes = "[Window]\r\nTop=5\r\n[Extra]\r\n;kept as it is\r\nk = v\r\n";
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+// Root writes read-only files and unwritable folders, so under root the scene is handed
+// to the unprivileged user that the child process becomes.
+void HandToChild(const std::string& path) {
+  if (RunningAsRoot()) {
+    ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+  }
+}
+
+// Runs `body` in a forked child (as user nobody when this process is root) and returns
+// the text it produced; nothing when the child could not take that user's place.
+std::optional<std::string> RunInChild(const std::string& folder,
+                                      const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) {
+    return "pipe failed";
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    if (RunningAsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                            ::setuid(kNobody) != 0 || ::access(folder.c_str(), X_OK) != 0)) {
+      ::_exit(kChildSkipped);
+    }
+    std::string report;
+    try {
+      report = body();
+    } catch (const std::exception& error) {
+      report = std::string("unexpected exception: ") + error.what();
+    }
+    const char* data = report.data();
+    std::size_t left = report.size();
+    while (left > 0) {
+      const ssize_t written = ::write(channel[1], data, left);
+      if (written <= 0) {
+        ::_exit(1);
+      }
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+    report.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildSkipped) {
+    return std::nullopt;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "child ended abnormally, status " + std::to_string(status);
+  }
+  return report;
+}
+
+// The message of the SettingsFileError that `action` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const SettingsFileError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+Settings Closing() {
+  Settings s;
+  s.height = 246;
+  s.width = 299;
+  s.outputFolder = "/opt/notarex/";
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
+
+enum class Expect { kNoError, kCannotOpen, kCannotCreate };
+
+std::string ExpectedMessage(Expect expect, const std::string& path) {
+  switch (expect) {
+    case Expect::kNoError:
+      return "no error";
+    case Expect::kCannotOpen:
+      return "ファイル " + path + " は開けません";
+    case Expect::kCannotCreate:
+      return "ファイル " + path + " を作成できません";
+  }
+  return {};
+}
+
+struct FailureRow {
+  const char* name;
+  // Builds the scene in `folder` and returns the settings path.
+  std::function<std::string(const std::string& folder)> setUp;
+  Expect load;
+  Expect save;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SaveFailureTest : public testing::TestWithParam<FailureRow> {};
+
+TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
+  const FailureRow& row = GetParam();
+  TempFolder folder;
+  HandToChild(folder.path());
+  const std::string path = row.setUp(folder.path());
+  if (HasFatalFailure()) {
+    return;
+  }
+  const std::set<std::string> namesBefore = NamesIn(folder.path());
+  const bool fileBefore = std::filesystem::is_regular_file(path);
+
+  const std::optional<std::string> report = RunInChild(folder.path(), [&] {
+    const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
+    const std::string save = ErrorOf([&] { SaveSettings(path, Closing()); });
+    return load + "\n" + save;
+  });
+  if (!report) {
+    GTEST_SKIP() << "cannot run as an unprivileged user here";
+  }
+  EXPECT_EQ(*report, ExpectedMessage(row.load, path) + "\n" + ExpectedMessage(row.save, path));
+
+  ::chmod(folder.path().c_str(), 0700);
+  EXPECT_EQ(NamesIn(folder.path()), namesBefore) << "a temporary file was left behind";
+  if (fileBefore) {
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(path), kOldBytes);
+  }
+}
+
+std::string OldFile(const std::string& folder, mode_t mode) {
+  const std::string path = folder + "/notarex-runner.ini";
+  WriteBytes(path, kOldBytes);
+  HandToChild(path);
+  ::chmod(path.c_str(), mode);
+  return path;
+}
+
+const FailureRow kFailureRows[] = {
+    {"ReadOnlyFile", [](const std::string& folder) { return OldFile(folder, 0444); },
+     Expect::kNoError, Expect::kCannotCreate},
+    {"UnreadableFile", [](const std::string& folder) { return OldFile(folder, 0200); },
+     Expect::kCannotOpen, Expect::kCannotOpen},
+    {"FolderWithoutWriteAccess",
+     [](const std::string& folder) {
+       const std::string path = OldFile(folder, 0644);
+       ::chmod(folder.c_str(), 0555);
+       return path;
+     },
+     Expect::kNoError, Expect::kCannotCreate},
+    {"FolderBearingTheName",
+     [](const std::string& folder) {
+       const std::string path = folder + "/notarex-runner.ini";
+       ::mkdir(path.c_str(), 0755);
+       HandToChild(path);
+       return path;
+     },
+     Expect::kNoError, Expect::kCannotCreate},
+    {"MissingFolder",
+     [](const std::string& folder) { return folder + "/missing/notarex-runner.ini"; },
+     Expect::kNoError, Expect::kCannotCreate},
+    {"ReadOnlyFileBehindALink",
+     [](const std::string& folder) {
+       OldFile(folder, 0444);
+       const std::string link = folder + "/link.ini";
+       ::symlink("notarex-runner.ini", link.c_str());
+       HandToChild(link);
+       return link;
+     },
+     Expect::kNoError, Expect::kCannotCreate},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveFailureTest, testing::ValuesIn(kFailureRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFailureTest, WriteFailingPartWayKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder / "notarex-runner.ini";
+  WriteBytes(path, kOldBytes);
+  HandToChild(folder.path());
+  HandToChild(path);
+
+  const std::optional<std::string> report = RunInChild(folder.path(), [&] {
+    // The file size limit makes write() stop short and then fail with EFBIG, as a full
+    // disk stops it with ENOSPC.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200, 200};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return std::string("setrlimit failed");
+    }
+    Settings s = Closing();
+    s.outputFolder = "/" + std::string(1000, 'a') + "/";
+    return ErrorOf([&] { SaveSettings(path, s); });
+  });
+  if (!report) {
+    GTEST_SKIP() << "cannot run as an unprivileged user here";
+  }
+  EXPECT_EQ(*report, "ファイル " + path + " に書き込めません (" + std::strerror(EFBIG) + ")");
+  EXPECT_EQ(ReadBytes(path), kOldBytes);
+  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
+}
+
+// ---------------------------------------------------------------------------------------
+// Successful saves replace the file, not what stands at its path.
+
+const std::string kClosingBytes =
+    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
+    "[Extra]\r\nk=v\r\n\r\n[Software]\r\nVersion=503\r\n\r\n"
+    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
+    "IconCnv=1\r\nScale=0\r\n\r\n";
+const std::string kNewFileBytes =
+    "[Software]\r\nVersion=503\r\n\r\n"
+    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
+    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
+    "IconCnv=1\r\nScale=0\r\n\r\n";
+
+struct LinkRow {
+  const char* name;
+  bool absolute;
+  bool targetExists;
+};
+
+void PrintTo(const LinkRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SaveThroughLinkTest : public testing::TestWithParam<LinkRow> {};
+
+TEST_P(SaveThroughLinkTest, LinkStaysALinkAndItsTargetIsWritten) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "real");
+  const std::string target = folder / "real/target.ini";
+  if (GetParam().targetExists) {
+    WriteBytes(target, kOldBytes);
+  }
+  const std::string linkText = GetParam().absolute ? target : "real/target.ini";
+  const std::string link = folder / "notarex-runner.ini";
+  ASSERT_EQ(::symlink(linkText.c_str(), link.c_str()), 0);
+
+  SaveSettings(link, Closing());
+
+  ASSERT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), linkText);
+  EXPECT_EQ(ReadBytes(target), GetParam().targetExists ? kClosingBytes : kNewFileBytes);
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"notarex-runner.ini", "real"}));
+  EXPECT_EQ(NamesIn(folder / "real"), std::set<std::string>{"target.ini"});
+}
+
+const LinkRow kLinkRows[] = {
+    {"Relative", false, true},
+    {"Absolute", true, true},
+    {"DanglingCreatesTheTarget", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, testing::ValuesIn(kLinkRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SavePermissionsTest, ReplacedFileKeepsItsPermissionBits) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}}) {
+    TempFolder folder;
+    const std::string path = folder / "notarex-runner.ini";
+    WriteBytes(path, kOldBytes);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    SaveSettings(path, Closing());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(ReadBytes(path), kClosingBytes);
+  }
+}
+
+TEST(SavePermissionsTest, NewFileGetsTheUsualPermissionsOfTheUmask) {
+  TempFolder folder;
+  const std::string path = folder / "notarex-runner.ini";
+  const mode_t previous = ::umask(022);
+  SaveSettings(path, Closing());
+  ::umask(previous);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+}  // namespace
+}  // namespace notarex
