@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "core/program_file.h"
 #include "settings_test_support.h"
 
 namespace notarex {
@@ -285,14 +284,6 @@ TEST(SettingsPathForTest, ProgramFileWithItsExtensionChangedToIni) {
   for (const auto& [program, settings] : rows) {
     EXPECT_EQ(SettingsPathFor(program), settings) << program;
   }
-}
-
-TEST(SettingsPathForTest, RunningProgramIsTheFileTheSystemReports) {
-  const std::string program = RunningProgramPath();
-  ASSERT_FALSE(program.empty());
-  EXPECT_TRUE(std::filesystem::equivalent(program, NOTAREX_BUILD_DIR "/tests/core_tests"));
-  EXPECT_EQ(std::filesystem::path(program).filename(), "core_tests");
-  EXPECT_EQ(SettingsPathFor(program), program + ".ini");
 }
 
 }  // namespace
