@@ -1,0 +1,156 @@
+#include "ui/about_box.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/window_font.h"
+#include "ui/main_icon.h"
+
+namespace {
+
+const char kCaption[] = "バージョン情報";
+const char kProductName[] = "notarex実行ツール Ver5.03";
+const char kCopyright[] = "Copyright (C) 2026 notarex runner";
+const char kHomePage[] = "https://notarex-runner.invalid/";
+const char kEMail[] = "developers@notarex-runner.invalid";
+
+// Places a label at (left, top) and sizes it to its text, as an auto-sized label does.
+void PlaceAutoSized(QLabel* label, int left, int top) {
+  const QFontMetrics metrics(label->font());
+  label->setGeometry(left, top, metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+}  // namespace
+
+TReadOnlyLine::TReadOnlyLine(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+  setReadOnly(true);
+  setFrame(false);
+  setFont(WindowFont());
+  setContextMenuPolicy(Qt::DefaultContextMenu);  // offers Copy and Select All
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, colours.color(QPalette::Button));
+  setPalette(colours);
+}
+
+void TReadOnlyLine::focusInEvent(QFocusEvent* event) {
+  // QLineEdit selects all text when the focus arrives by Tab or a shortcut; these lines
+  // keep whatever selection they had.
+  QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+  QLineEdit::focusInEvent(&plain);
+  event->setAccepted(plain.isAccepted());
+}
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  InstallFontSubstitutions();
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(WindowFont());
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setFixedSize(322, 108);
+
+  ProductName = new QLabel(QString::fromUtf8(kProductName), this);
+  ProductName->setObjectName(QStringLiteral("ProductName"));
+  QFont bold = WindowFont();
+  bold.setBold(true);
+  ProductName->setFont(bold);
+  PlaceAutoSized(ProductName, 48, 16);
+
+  Copyright = new QLabel(QString::fromUtf8(kCopyright), this);
+  Copyright->setObjectName(QStringLiteral("Copyright"));
+  Copyright->setFont(WindowFont());
+  PlaceAutoSized(Copyright, 48, 32);
+
+  // A lowered box two pixels high: a horizontal rule across the box.
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  Bevel1->setLineWidth(1);
+  Bevel1->setGeometry(0, 48, 321, 2);
+
+  ProgramIcon = new QLabel(this);
+  ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+  ProgramIcon->setScaledContents(true);
+  ProgramIcon->setPixmap(MainIconPixmap());
+  ProgramIcon->setGeometry(8, 8, 32, 32);
+
+  HomePage = new TReadOnlyLine(QString::fromUtf8(kHomePage), this);
+  HomePage->setObjectName(QStringLiteral("HomePage"));
+  HomePage->setGeometry(48, 56, 265, 12);
+
+  EMail = new TReadOnlyLine(QString::fromUtf8(kEMail), this);
+  EMail->setObjectName(QStringLiteral("EMail"));
+  EMail->setGeometry(48, 72, 265, 12);
+
+  // An empty sunken strip along the bottom edge.
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setGeometry(0, height() - 18, width(), 18);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(248, 12, 66, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+
+  // Only the two text lines and the button take the focus, in this order.
+  for (QWidget* passive : {static_cast<QWidget*>(ProductName), static_cast<QWidget*>(Copyright),
+                           static_cast<QWidget*>(Bevel1), static_cast<QWidget*>(ProgramIcon),
+                           static_cast<QWidget*>(Panel1)}) {
+    passive->setFocusPolicy(Qt::NoFocus);
+  }
+  HomePage->setFocusPolicy(Qt::StrongFocus);
+  EMail->setFocusPolicy(Qt::StrongFocus);
+  OKButton->setFocusPolicy(Qt::StrongFocus);
+  setTabOrder(HomePage, EMail);
+  setTabOrder(EMail, OKButton);
+}
+
+void TAboutBox::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // Every display starts alike: no selection, text from its start, focus on the
+    // first line, the box in the middle of the screen.
+    for (TReadOnlyLine* line : {HomePage, EMail}) {
+      line->deselect();
+      line->home(false);
+    }
+    HomePage->setFocus(Qt::OtherFocusReason);
+    CenterOnScreen();
+  }
+  QDialog::setVisible(visible);
+}
+
+void TAboutBox::CenterOnScreen() {
+  QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (target == nullptr) {
+    return;
+  }
+  // With the native window in place the platform knows the frame, if it can tell.
+  winId();
+  const QRect area = target->geometry();
+  const QRect frame = frameGeometry();
+  move(area.x() + (area.width() - frame.width()) / 2,
+       area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  // The box has no cancel button: Escape does not close it (Enter and the title bar do).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

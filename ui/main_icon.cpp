@@ -1,0 +1,38 @@
+#include "ui/main_icon.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+// The resources are compiled into a static library; register them before first use.
+// (Q_INIT_RESOURCE declares a global function, so this stays outside any namespace.)
+static void EnsureResources() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(resources);
+    return true;
+  }();
+  (void)registered;
+}
+
+QByteArray MainIconBytes() {
+  EnsureResources();
+  QFile file(QString::fromLatin1(kMainIconPath));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  return file.readAll();
+}
+
+QPixmap MainIconPixmap() {
+  QByteArray bytes = MainIconBytes();
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "ico");
+  return QPixmap::fromImage(reader.read());
+}
+
+QIcon MainIcon() {
+  QIcon icon;
+  icon.addPixmap(MainIconPixmap());
+  return icon;
+}
