@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/application_title.h"
 #include "platform/error_box.h"
 #include "platform/file_chooser.h"
 #include "platform/posix_program_launcher.h"
@@ -16,15 +15,17 @@
 #include "platform/translations.h"
 #include "platform/window_font.h"
 #include "ui/about_box.h"
+#include "ui/main_icon.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Only FormCreate shows the main window; closing it ends the program.
-  QApplication::setApplicationDisplayName(QString::fromUtf8(notarex::kApplicationTitle.data(),
-                                                            notarex::kApplicationTitle.size()));
+  // The application's title is the window caption and the error box caption; it is
+  // not set as Qt's display name, which Qt would append to every dialog's caption.
   notarex::InstallJapaneseStandardTranslations(app);
-  notarex::InstallFontSubstitutions();
+  InstallFontSubstitutions();
+  QApplication::setWindowIcon(MainIcon());
 
   TForm1Startup startup;
   startup.programPath = notarex::ProgramPath();

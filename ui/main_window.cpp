@@ -86,7 +86,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateComponents() {
   setWindowTitle(Text(notarex::kApplicationTitle));
-  setFont(notarex::WindowFont());
+  setFont(WindowFont());
   setWindowIcon(MainIcon());
 
   CreateMenu();

@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,7 @@ class QWidget;
 class TFolderDlg;
 class TOpenDialog;
 
-namespace notarex {
 class FolderBrowser;
-}
 
 // What the main window is given by the program block: the program's own path
 // (the settings file, the help file and the default output folder derive from it)
@@ -42,7 +41,7 @@ struct TForm1Services {
   notarex::MessageBoxes& boxes;
   notarex::ProgramLauncher& launcher;
   notarex::FileChooser& fileChooser;
-  notarex::FolderBrowser* folderBrowser = nullptr;  // null: the desktop's folder browser
+  std::shared_ptr<FolderBrowser> folderBrowser;  // null: the desktop's folder browser
   // The platform's standard error box (the message without its final ".").
   std::function<void(std::string_view)> showErrorBox;
   // Asks the application to end (a queued quit).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <filesystem>
 #include <fstream>
@@ -14,16 +15,18 @@
 #include <vector>
 
 #include "tests/support/core_fakes.h"
-#include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_fakes.h"
+#include "tests/ui/ui_test_app.h"
+#include "ui/folder_dlg.h"
 #include "ui/main_window.h"
+#include "ui/open_dialog.h"
 
 namespace notarex::testing {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() { EnsureApplication(); }
+  MainWindowTest() { EnsureTestApplication(); }
 
   TempFolder temp;
   const std::string programPath = temp / "bin/notarex-runner";
@@ -33,7 +36,8 @@ class MainWindowTest : public ::testing::Test {
   ScriptedMessageBoxes boxes;
   RecordingLauncher launcher;
   ScriptedFileChooser files;
-  ScriptedFolderBrowser folders;
+  std::shared_ptr<ScriptedFolderBrowser> foldersOwner = std::make_shared<ScriptedFolderBrowser>();
+  ScriptedFolderBrowser& folders = *foldersOwner;
   std::vector<std::string> errorBoxes;
   int quitRequests = 0;
 
@@ -56,7 +60,7 @@ class MainWindowTest : public ::testing::Test {
         .boxes = boxes,
         .launcher = launcher,
         .fileChooser = files,
-        .folderBrowser = &folders,
+        .folderBrowser = foldersOwner,
         .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
         .requestQuit = [this] { ++quitRequests; },
     };
