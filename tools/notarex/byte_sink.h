@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where the .mus writer puts its bytes: a file descriptor or, for tests, a string.
+
+namespace notarex::midi {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of `bytes`; false on failure (the sink tells why through error()).
+  virtual bool Write(std::string_view bytes) = 0;
+  virtual std::string error() const { return {}; }
+};
+
+class StringSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+// Writes to an open file descriptor that it does not own; retries short writes.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool Write(std::string_view bytes) override;
+  std::string error() const override { return error_; }
+
+ private:
+  int fd_;
+  std::string error_;
+};
+
+}  // namespace notarex::midi
