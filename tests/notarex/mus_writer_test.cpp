@@ -124,6 +124,32 @@ TEST(MusWriter, EndsSoundingNotesWithTheTrackAndIgnoresStrayNoteOffs) {
   EXPECT_THAT(mus, HasSubstr("end: 96 1:2:0 0.500\n"));
 }
 
+TEST(MusWriter, PairsNotesAroundOneThatNeverEnds) {
+  // C4 twice, one end: the first C4 ends at 20, the second lasts to the end of the
+  // track at 100; a D4 after it is written as soon as it ends.
+  const ByteVector file =
+      Concat({Header(0, 1, 96), Track({0x00, 0x90, 60,   1,   0x0A, 60,   2,   //
+                                       0x0A, 0x80, 60,   0,   0x0A, 0x90, 62,  //
+                                       3,    0x0A, 0x80, 62,  0,               //
+                                       0x3C, 0xFF, 0x2F, 0x00})});
+  EXPECT_THAT(NoteLinesOf(Convert(file)),
+              testing::ElementsAre("note: 1:1:0 0.000 1 C4 20 0.104 1",
+                                   "note: 1:1:10 0.052 1 C4 90 0.469 2",
+                                   "note: 1:1:30 0.156 1 D4 10 0.052 3"));
+}
+
+TEST(MusWriter, KeepsTheSamePairingAcrossTracks) {
+  // Each track pairs its own notes: a note left sounding in track 1 is not ended by
+  // the end event of track 2.
+  const ByteVector file =
+      Concat({Header(1, 2, 96), Track({0x00, 0x90, 60, 1, 0x60, 0x90, 60, 2, 0x00, 0x80, 60, 0}),
+              Track({0x30, 0x80, 60, 0, 0x00, 0x90, 60, 4, 0x30, 0x80, 60, 0})});
+  EXPECT_THAT(
+      NoteLinesOf(Convert(file)),
+      testing::ElementsAre("note: 1:1:0 0.000 1 C4 96 0.500 1", "note: 1:2:0 0.500 1 C4 0 0.000 2",
+                           "note: 1:1:48 0.250 1 C4 48 0.250 4"));
+}
+
 TEST(MusWriter, GivesEveryFormatTwoTrackItsOwnTempoMap) {
   const ByteVector file = Concat({
       Header(2, 2, 96),

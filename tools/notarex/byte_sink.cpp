@@ -1,5 +1,6 @@
 #include "byte_sink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,13 @@ bool FdSink::Write(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    written_ += written;
+  }
+  constexpr long long kWritebackStep = 8LL << 20;
+  if (earlyWriteback_ && written_ - flushed_ >= kWritebackStep) {
+    // Only a hint: a failure here shows again, and is reported, at the fsync.
+    ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+    flushed_ = written_;
   }
   return true;
 }

@@ -25,14 +25,19 @@ class StringSink final : public ByteSink {
 };
 
 // Writes to an open file descriptor that it does not own; retries short writes.
+// With `earlyWriteback`, it asks the system to start writing each completed 8 MB to
+// disk at once, so that a final fsync has little left to wait for.
 class FdSink final : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd, bool earlyWriteback = false) : fd_(fd), earlyWriteback_(earlyWriteback) {}
   bool Write(std::string_view bytes) override;
   std::string error() const override { return error_; }
 
  private:
   int fd_;
+  bool earlyWriteback_;
+  long long written_ = 0;
+  long long flushed_ = 0;
   std::string error_;
 };
 

@@ -48,7 +48,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   if (!output.Open(result.outputName, result.error)) {
     return result;
   }
-  FdSink sink(output.fd());
+  FdSink sink(output.fd(), /*earlyWriteback=*/true);
   MusOptions options;
   options.sourceName = ExtractFileName(inputPath);
   options.style = style;

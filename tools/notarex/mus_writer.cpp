@@ -1,7 +1,9 @@
 #include "mus_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -18,80 +20,179 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
 
-// Collects output text and hands it to the sink in large pieces.
+// Collects output text in a buffer of its own and hands it to the sink in large
+// pieces. Written for speed: a note line is a few dozen bytes, and there are
+// millions of them in a large file.
 class TextOut {
  public:
-  explicit TextOut(ByteSink& sink) : sink_(sink) { text_.reserve(kFlushSize + 4096); }
+  explicit TextOut(ByteSink& sink) : sink_(sink), buffer_(kFlushSize + 4096) {}
 
   TextOut& operator<<(std::string_view s) {
-    text_.append(s);
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    length_ += s.size();
     return *this;
   }
   TextOut& operator<<(char c) {
-    text_.push_back(c);
+    *Room(1) = c;
+    ++length_;
     return *this;
   }
   TextOut& Number(std::uint64_t value) {
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
+    std::size_t digits = 1;
+    for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
+      ++digits;
+    }
+    char* p = Room(digits) + digits;
     do {
       *--p = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    text_.append(p, static_cast<std::size_t>(end - p));
+    length_ += digits;
+    return *this;
+  }
+  // A text of at most 8 bytes, copied as one block of 8.
+  TextOut& Short(const char (&text)[8], std::size_t length) {
+    std::memcpy(Room(8), text, 8);
+    length_ += length;
     return *this;
   }
   // Milliseconds as seconds with three decimals.
   TextOut& Seconds(std::uint64_t milliseconds) {
     Number(milliseconds / 1000);
     const auto ms = static_cast<unsigned>(milliseconds % 1000);
-    const char decimals[4] = {'.', static_cast<char>('0' + ms / 100),
-                              static_cast<char>('0' + ms / 10 % 10),
-                              static_cast<char>('0' + ms % 10)};
-    text_.append(decimals, 4);
+    char* p = Room(4);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + ms / 100);
+    p[2] = static_cast<char>('0' + ms / 10 % 10);
+    p[3] = static_cast<char>('0' + ms % 10);
+    length_ += 4;
     return *this;
   }
-  TextOut& Quote(std::string_view s) {
-    AppendQuoted(text_, s);
-    return *this;
+  TextOut& Quote(std::string_view s) { return *this << Quoted(s); }
+  TextOut& At(const Position& p, bool smpte) {
+    Number(p.bar) << ':';
+    if (!smpte) {
+      Number(p.beat) << ':';
+    }
+    return Number(p.tick);
   }
   TextOut& At(const TimingMap& map, std::uint64_t tick) {
-    const Position p = map.PositionAt(tick);
-    if (map.smpte()) {
-      Number(p.bar) << ':';
-      return Number(p.tick);
-    }
-    Number(p.bar) << ':';
-    Number(p.beat) << ':';
-    return Number(p.tick);
+    return At(map.PositionAt(tick), map.smpte());
   }
   // Writes out the collected text when it is large enough (or always, with `all`).
   bool Flush(bool all = false) {
     if (failed_) {
       return false;
     }
-    if (text_.size() >= kFlushSize || (all && !text_.empty())) {
-      if (!sink_.Write(text_)) {
+    if (length_ >= kFlushSize || (all && length_ > 0)) {
+      if (!sink_.Write(std::string_view(buffer_.data(), length_))) {
         failed_ = true;
         return false;
       }
-      text_.clear();
+      length_ = 0;
     }
     return true;
   }
-  bool failed() const { return failed_; }
 
  private:
+  char* Room(std::size_t bytes) {
+    if (length_ + bytes > buffer_.size()) [[unlikely]] {
+      Grow(bytes);
+    }
+    return buffer_.data() + length_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t bytes) {
+    buffer_.resize(std::max(buffer_.size() * 2, length_ + bytes));
+  }
+
   ByteSink& sink_;
-  std::string text_;
+  std::vector<char> buffer_;
+  std::size_t length_ = 0;
   bool failed_ = false;
+};
+
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kKeys = 16 * 128;
+
+std::size_t Key(std::uint8_t channel, std::uint8_t pitch) {
+  return static_cast<std::size_t>(channel) * 128 + pitch;
+}
+
+// Per-key values for one track, reset cheaply between tracks: only the keys that were
+// set are cleared.
+class KeyTable {
+ public:
+  KeyTable() { values_.fill(kNone); }
+  std::uint64_t& operator[](std::size_t key) {
+    if (!set_[key]) {
+      set_[key] = true;
+      values_[key] = kNone;
+      used_.push_back(static_cast<std::uint16_t>(key));
+    }
+    return values_[key];
+  }
+  std::uint64_t Get(std::size_t key) const { return set_[key] ? values_[key] : kNone; }
+  const std::vector<std::uint16_t>& used() const { return used_; }
+  void Clear() {
+    for (const std::uint16_t key : used_) {
+      set_[key] = false;
+    }
+    used_.clear();
+  }
+
+ private:
+  std::array<std::uint64_t, kKeys> values_;
+  std::array<bool, kKeys> set_{};
+  std::vector<std::uint16_t> used_;
+};
+
+// The notes of a key that no end event reaches: with first-in, first-out pairing
+// these are the key's last starts, from the start with index `firstStuck` on.
+struct StuckNotes {
+  std::uint16_t key;
+  std::uint64_t firstStuck;
 };
 
 struct TrackSummary {
   std::string_view name;
   std::uint64_t notes = 0;
+  std::uint64_t endTick = 0;
+  std::vector<StuckNotes> stuck;
   std::optional<TimingMap> map;  // format 2: the track's own map
+};
+
+// Counts, during the first pass, the starts and the sounding notes of each key.
+class StuckNoteFinder {
+ public:
+  void Start(std::size_t key) {
+    Add(starts_[key], 1);
+    Add(sounding_[key], 1);
+  }
+  void End(std::size_t key) {
+    const std::uint64_t sounding = sounding_.Get(key);
+    if (sounding != kNone && sounding > 0) {
+      sounding_[key] = sounding - 1;
+    }
+  }
+  std::vector<StuckNotes> Finish() {
+    std::vector<StuckNotes> stuck;
+    for (const std::uint16_t key : sounding_.used()) {
+      const std::uint64_t sounding = sounding_.Get(key);
+      if (sounding > 0) {
+        stuck.push_back({key, starts_.Get(key) - sounding});
+      }
+    }
+    starts_.Clear();
+    sounding_.Clear();
+    return stuck;
+  }
+
+ private:
+  static void Add(std::uint64_t& value, std::uint64_t n) {
+    value = (value == kNone ? 0 : value) + n;
+  }
+  KeyTable starts_;
+  KeyTable sounding_;
 };
 
 std::string_view AsText(Bytes bytes) {
@@ -164,36 +265,61 @@ struct PendingNote {
   bool open;
 };
 
-constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
-constexpr std::size_t kKeys = 16 * 128;
+// Note names padded to 8 bytes, with their lengths, for TextOut::Short.
+struct NoteNames {
+  explicit NoteNames(NoteNameStyle style) {
+    for (std::size_t n = 0; n < 128; ++n) {
+      const std::string name = NoteName(static_cast<int>(n), style);
+      std::memcpy(text[n], name.data(), std::min<std::size_t>(name.size(), 8));
+      length[n] = std::min<std::size_t>(name.size(), 8);
+    }
+  }
+  char text[128][8] = {};
+  std::size_t length[128] = {};
+};
 
 class NoteLines {
  public:
-  NoteLines(TextOut& out, const TimingMap& map, NoteNameStyle style) : out_(out), map_(map) {
-    for (int n = 0; n < 128; ++n) {
-      names_[static_cast<std::size_t>(n)] = NoteName(n, style);
+  NoteLines(TextOut& out, const NoteNames& names) : out_(out), names_(names) {}
+
+  void BeginTrack(const TimingMap& map, const TrackSummary& summary) {
+    map_ = &map;
+    endTick_ = summary.endTick;
+    head_.Clear();
+    tail_.Clear();
+    startsSeen_.Clear();
+    stuckFrom_.Clear();
+    for (const StuckNotes& s : summary.stuck) {
+      stuckFrom_[s.key] = s.firstStuck;
     }
-    head_.fill(kNone);
-    tail_.fill(kNone);
   }
 
-  void Start(std::uint64_t tick, std::uint8_t channel, std::uint8_t pitch, std::uint8_t vel) {
+  bool Start(std::uint64_t tick, std::uint8_t channel, std::uint8_t pitch, std::uint8_t vel) {
+    const std::size_t key = Key(channel, pitch);
+    std::uint64_t& seen = startsSeen_[key];
+    seen = seen == kNone ? 1 : seen + 1;
+    if (seen - 1 >= stuckFrom_.Get(key)) {
+      // Known from the first pass to sound to the end of the track.
+      pending_.push_back({tick, endTick_, kNone, channel, pitch, vel, false});
+      return pending_.size() == 1 ? WriteReady() : true;
+    }
     const std::uint64_t seq = base_ + pending_.size();
     pending_.push_back({tick, tick, kNone, channel, pitch, vel, true});
-    const std::size_t key = Key(channel, pitch);
-    if (tail_[key] == kNone) {
+    std::uint64_t& tail = tail_[key];
+    if (tail == kNone) {
       head_[key] = seq;
     } else {
-      At(tail_[key]).nextSameKey = seq;
+      At(tail).nextSameKey = seq;
     }
-    tail_[key] = seq;
+    tail = seq;
+    return true;
   }
 
   // Ends the oldest sounding note of that channel and pitch; an end without a
   // sounding note is ignored.
   bool End(std::uint64_t tick, std::uint8_t channel, std::uint8_t pitch) {
     const std::size_t key = Key(channel, pitch);
-    const std::uint64_t seq = head_[key];
+    const std::uint64_t seq = head_.Get(key);
     if (seq == kNone) {
       return true;
     }
@@ -201,7 +327,7 @@ class NoteLines {
     note.open = false;
     note.end = tick;
     head_[key] = note.nextSameKey;
-    if (head_[key] == kNone) {
+    if (note.nextSameKey == kNone) {
       tail_[key] = kNone;
     }
     return seq == base_ ? WriteReady() : true;
@@ -215,15 +341,12 @@ class NoteLines {
         note.end = tick;
       }
     }
-    head_.fill(kNone);
-    tail_.fill(kNone);
+    head_.Clear();
+    tail_.Clear();
     return WriteReady();
   }
 
  private:
-  static std::size_t Key(std::uint8_t channel, std::uint8_t pitch) {
-    return static_cast<std::size_t>(channel) * 128 + pitch;
-  }
   PendingNote& At(std::uint64_t seq) { return pending_[static_cast<std::size_t>(seq - base_)]; }
 
   bool WriteReady() {
@@ -239,24 +362,28 @@ class NoteLines {
   }
 
   void Write(const PendingNote& n) {
-    const std::uint64_t startMs = map_.MillisecondsAt(n.start);
-    const std::uint64_t endMs = map_.MillisecondsAt(n.end);
+    const std::uint64_t startMs = map_->MillisecondsAt(n.start);
+    const std::uint64_t endMs = map_->MillisecondsAt(n.end);
     out_ << "note: ";
-    out_.At(map_, n.start) << ' ';
+    out_.At(*map_, n.start) << ' ';
     out_.Seconds(startMs) << ' ';
-    out_.Number(n.channel + 1U) << ' ' << names_[n.pitch] << ' ';
+    out_.Number(n.channel + 1U) << ' ';
+    out_.Short(names_.text[n.pitch], names_.length[n.pitch]) << ' ';
     out_.Number(n.end - n.start) << ' ';
     out_.Seconds(endMs - startMs) << ' ';
     out_.Number(n.velocity) << '\n';
   }
 
   TextOut& out_;
-  const TimingMap& map_;
-  std::array<std::string, 128> names_;
+  const NoteNames& names_;
+  const TimingMap* map_ = nullptr;
+  std::uint64_t endTick_ = 0;
   std::deque<PendingNote> pending_;
   std::uint64_t base_ = 0;  // sequence number of pending_.front()
-  std::array<std::uint64_t, kKeys> head_;
-  std::array<std::uint64_t, kKeys> tail_;
+  KeyTable head_;           // the oldest sounding note of each key
+  KeyTable tail_;           // the newest
+  KeyTable startsSeen_;     // starts so far
+  KeyTable stuckFrom_;      // index of the first start that never ends
 };
 
 std::string TrackError(std::size_t index, const std::string& message) {
@@ -269,6 +396,7 @@ bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, s
   // First pass: check every event, gather names, note counts and the maps.
   std::vector<TrackSummary> summaries(file.tracks.size());
   TimingMapBuilder shared;
+  StuckNoteFinder finder;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     TrackEventReader reader(file.tracks[i]);
     TimingMapBuilder own;
@@ -279,6 +407,9 @@ bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, s
     while (reader.Next(event)) {
       if (IsNoteStart(event)) {
         ++summary.notes;
+        finder.Start(Key(event.channel, event.data1));
+      } else if (IsNoteEnd(event)) {
+        finder.End(Key(event.channel, event.data1));
       } else if (event.kind == EventKind::Meta) {
         builder.Add(event);
         if (!named && event.metaType == meta::kTrackName) {
@@ -291,6 +422,8 @@ bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, s
       error = TrackError(i, reader.error());
       return false;
     }
+    summary.endTick = reader.tick();
+    summary.stuck = finder.Finish();
     if (file.format == 2) {
       summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));
     }
@@ -307,6 +440,8 @@ bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, s
   }
 
   // Second pass: the notes of each track.
+  const NoteNames names(options.style);
+  NoteLines notes(out, names);
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     const TimingMap& map = sharedMap ? *sharedMap : *summaries[i].map;
     out << "\ntrack: ";
@@ -317,12 +452,12 @@ bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, s
       WriteMaps(out, map);
     }
     TrackEventReader reader(file.tracks[i]);
-    NoteLines notes(out, map, options.style);
+    notes.BeginTrack(map, summaries[i]);
     MidiEvent event;
     bool ok = true;
     while (ok && reader.Next(event)) {
       if (IsNoteStart(event)) {
-        notes.Start(event.tick, event.channel, event.data1, event.data2);
+        ok = notes.Start(event.tick, event.channel, event.data1, event.data2);
       } else if (IsNoteEnd(event)) {
         ok = notes.End(event.tick, event.channel, event.data1);
       }

@@ -9,11 +9,12 @@
 // Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
 //
 // The tracks are read twice: once to check every event and to gather the tempo and
-// time-signature map, then to write. Nothing is written when the first pass finds an
-// error. Notes are paired first-in, first-out per channel and pitch and written in the
-// order of their starts; a note still sounding when its track ends lasts to the end of
-// the track. Memory stays bounded by the number of notes sounding at once, plus the
-// notes that started after the oldest of them.
+// time-signature map, the track names, and the notes that never end; then to write.
+// Nothing is written when the first pass finds an error. Notes are paired first-in,
+// first-out per channel and pitch and written in the order of their starts; a note
+// that no end event reaches lasts to the end of its track. A note line waits in memory
+// only while an earlier note still sounds and will end later, so memory stays small
+// for ordinary music; its bound is the number of notes that start while one note sounds.
 
 namespace notarex::midi {
 

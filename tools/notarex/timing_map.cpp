@@ -27,14 +27,20 @@ std::vector<Change> Effective(std::vector<Change> changes) {
   return result;
 }
 
+}  // namespace
+
 template <typename Segment>
-const Segment& SegmentAt(const std::vector<Segment>& segments, std::uint64_t tick) {
+const Segment& TimingMap::SegmentAt(const std::vector<Segment>& segments, std::uint64_t tick,
+                                    std::size_t& hint) const {
+  if (hint < segments.size() && segments[hint].tick <= tick &&
+      (hint + 1 == segments.size() || tick < segments[hint + 1].tick)) {
+    return segments[hint];
+  }
   auto it = std::upper_bound(segments.begin(), segments.end(), tick,
                              [](std::uint64_t t, const Segment& s) { return t < s.tick; });
-  return *(it - 1);  // the first segment starts at tick 0
+  hint = static_cast<std::size_t>(it - segments.begin()) - 1;  // the first starts at tick 0
+  return segments[hint];
 }
-
-}  // namespace
 
 void TimingMapBuilder::Add(const MidiEvent& event) {
   if (event.kind != EventKind::Meta) {
@@ -97,13 +103,16 @@ std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick) const {
     const unsigned __int128 num = static_cast<unsigned __int128>(tick) * 1000 * perSecondDen;
     return static_cast<std::uint64_t>((num + perSecondNum / 2) / perSecondNum);
   }
-  const TempoSegment& seg = SegmentAt(tempoSegments_, tick);
+  const TempoSegment& seg = SegmentAt(tempoSegments_, tick, tempoHint_);
   const unsigned __int128 scaled =
       seg.scaledMicroseconds +
       static_cast<unsigned __int128>(tick - seg.tick) * seg.microsecondsPerQuarter;
-  const unsigned __int128 perMillisecond =
-      static_cast<unsigned __int128>(division_.ticksPerQuarter) * 1000;
-  return static_cast<std::uint64_t>((scaled + perMillisecond / 2) / perMillisecond);
+  const std::uint64_t perMillisecond = static_cast<std::uint64_t>(division_.ticksPerQuarter) * 1000;
+  const unsigned __int128 rounded = scaled + perMillisecond / 2;
+  if ((rounded >> 64) == 0) {  // the common case, without a 128-bit division
+    return static_cast<std::uint64_t>(rounded) / perMillisecond;
+  }
+  return static_cast<std::uint64_t>(rounded / perMillisecond);
 }
 
 Position TimingMap::PositionAt(std::uint64_t tick) const {
@@ -111,7 +120,7 @@ Position TimingMap::PositionAt(std::uint64_t tick) const {
     const auto perFrame = static_cast<std::uint64_t>(division_.ticksPerFrame);
     return {tick / perFrame, 0, tick % perFrame};
   }
-  const MeterSegment& seg = SegmentAt(meterSegments_, tick);
+  const MeterSegment& seg = SegmentAt(meterSegments_, tick, meterHint_);
   const std::uint64_t elapsed = tick - seg.tick;
   const std::uint64_t barTicks = seg.ticksPerBeat * seg.beatsPerBar;
   const std::uint64_t inBar = elapsed % barTicks;

@@ -73,11 +73,19 @@ class TimingMap {
     std::uint64_t beatsPerBar;
   };
 
+  template <typename Segment>
+  const Segment& SegmentAt(const std::vector<Segment>& segments, std::uint64_t tick,
+                           std::size_t& hint) const;
+
   Division division_;
   std::vector<TempoChange> tempos_;
   std::vector<MeterChange> meters_;
   std::vector<TempoSegment> tempoSegments_;
   std::vector<MeterSegment> meterSegments_;
+  // Where the last look-ups landed: notes come in time order, so the next look-up
+  // mostly lands in the same segment. Makes the map unfit for use by several threads.
+  mutable std::size_t tempoHint_ = 0;
+  mutable std::size_t meterHint_ = 0;
 };
 
 }  // namespace notarex::midi

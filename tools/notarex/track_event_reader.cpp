@@ -56,8 +56,10 @@ bool TrackEventReader::Next(MidiEvent& event) {
     return false;
   }
   event.fileOffset = track_.fileOffset + pos_;
-  std::uint32_t delta = 0;
-  if (!ReadVarLen(delta, "a delta time")) {
+  std::uint32_t delta = data[pos_];
+  if (delta < 0x80) {  // most delta times are one byte
+    ++pos_;
+  } else if (!ReadVarLen(delta, "a delta time")) {
     return false;
   }
   if (pos_ >= data.size()) {
