@@ -38,16 +38,29 @@ class TextOut {
     return *this;
   }
   TextOut& Number(std::uint64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     std::size_t digits = 1;
     for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
       ++digits;
     }
     char* p = Room(digits) + digits;
-    do {
-      *--p = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
     length_ += digits;
+    while (value >= 100) {
+      const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+      value /= 100;
+      *--p = kPairs[pair + 1];
+      *--p = kPairs[pair];
+    }
+    if (value >= 10) {
+      const std::size_t pair = static_cast<std::size_t>(value) * 2;
+      *--p = kPairs[pair + 1];
+      *--p = kPairs[pair];
+    } else {
+      *--p = static_cast<char>('0' + value);
+    }
     return *this;
   }
   // A text of at most 8 bytes, copied as one block of 8.
@@ -124,15 +137,18 @@ class KeyTable {
  public:
   KeyTable() { values_.fill(kNone); }
   std::uint64_t& operator[](std::size_t key) {
-    if (!set_[key]) {
-      set_[key] = true;
-      values_[key] = kNone;
-      used_.push_back(static_cast<std::uint16_t>(key));
+    if (!set_[key]) [[unlikely]] {
+      Use(key);
     }
     return values_[key];
   }
   std::uint64_t Get(std::size_t key) const { return set_[key] ? values_[key] : kNone; }
   const std::vector<std::uint16_t>& used() const { return used_; }
+  [[gnu::noinline]] void Use(std::size_t key) {
+    set_[key] = true;
+    values_[key] = kNone;
+    used_.push_back(static_cast<std::uint16_t>(key));
+  }
   void Clear() {
     for (const std::uint16_t key : used_) {
       set_[key] = false;
