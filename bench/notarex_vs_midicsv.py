@@ -7,6 +7,11 @@ runs `notarex /x1 big.mid` (writing big.mus into a scratch folder) and
 `midicsv big.mid` (writing to /dev/null) several times each, and prints the median
 throughput of each, their ratio and notarex's peak resident memory.
 
+notarex must write its output into its working folder (and flushes it to disk before
+renaming it), while midicsv writes to /dev/null. So that the figures compare the two
+programs rather than the disk, the scratch folder is in /dev/shm (memory) when that has
+room; --workdir puts it elsewhere, e.g. on disk to see the cost of the disk.
+
 Goals: notarex at least 2 times midicsv's throughput, and a peak memory of at most
 1.5 times the input size plus 20 MB. With --check the exit status is 1 when a goal
 is missed.
@@ -110,6 +115,18 @@ def build_big_file(path, size_bytes):
     return len(bodies), repeat
 
 
+def scratch_parent(requested, size_bytes):
+    if requested:
+        return requested
+    shm = "/dev/shm"
+    try:
+        stat = os.statvfs(shm)
+    except OSError:
+        return None
+    # The input, the output (about 8 times the input) and some room to spare.
+    return shm if stat.f_bavail * stat.f_frsize > 12 * size_bytes else None
+
+
 def run_once(argv, cwd, stdout):
     start = time.perf_counter()
     proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE)
@@ -136,12 +153,15 @@ def main():
     notarex = os.path.abspath(args.notarex)
     if not os.access(args.midicsv, os.X_OK):
         sys.exit(f"{args.midicsv} not found (Debian package midicsv)")
-    work = Path(tempfile.mkdtemp(prefix="notarex-bench-", dir=args.workdir))
+    size_wanted = int(args.size_mb * 1_000_000)
+    work = Path(tempfile.mkdtemp(prefix="notarex-bench-",
+                                 dir=scratch_parent(args.workdir, size_wanted)))
     try:
         big = work / "big.mid"
-        tracks, repeat = build_big_file(big, int(args.size_mb * 1_000_000))
+        tracks, repeat = build_big_file(big, size_wanted)
         size = big.stat().st_size
         print(f"input: {size / 1e6:.1f} MB, {tracks} tracks, each committed track {repeat} times")
+        print(f"working folder: {work}")
 
         ours, theirs, peak = [], [], 0
         for _ in range(args.runs):

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -281,6 +280,46 @@ struct PendingNote {
   bool open;
 };
 
+// A first-in, first-out queue in one growing ring of slots.
+template <typename T>
+class Ring {
+ public:
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  T& front() { return slots_[head_]; }
+  T& operator[](std::size_t i) { return slots_[(head_ + i) & (slots_.size() - 1)]; }
+  void push_back(const T& value) {
+    if (count_ == slots_.size()) [[unlikely]] {
+      Grow();
+    }
+    slots_[(head_ + count_) & (slots_.size() - 1)] = value;
+    ++count_;
+  }
+  void pop_front() {
+    head_ = (head_ + 1) & (slots_.size() - 1);
+    --count_;
+  }
+  template <typename F>
+  void ForEach(F f) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      f((*this)[i]);
+    }
+  }
+
+ private:
+  [[gnu::noinline]] void Grow() {
+    std::vector<T> bigger(std::max<std::size_t>(64, slots_.size() * 2));
+    for (std::size_t i = 0; i < count_; ++i) {
+      bigger[i] = (*this)[i];
+    }
+    slots_ = std::move(bigger);
+    head_ = 0;
+  }
+  std::vector<T> slots_;  // a power of two in size
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
 // Note names padded to 8 bytes, with their lengths, for TextOut::Short.
 struct NoteNames {
   explicit NoteNames(NoteNameStyle style) {
@@ -351,12 +390,12 @@ class NoteLines {
 
   // Ends every sounding note at `tick` and writes all.
   bool Finish(std::uint64_t tick) {
-    for (PendingNote& note : pending_) {
+    pending_.ForEach([tick](PendingNote& note) {
       if (note.open) {
         note.open = false;
         note.end = tick;
       }
-    }
+    });
     head_.Clear();
     tail_.Clear();
     return WriteReady();
@@ -394,7 +433,7 @@ class NoteLines {
   const NoteNames& names_;
   const TimingMap* map_ = nullptr;
   std::uint64_t endTick_ = 0;
-  std::deque<PendingNote> pending_;
+  Ring<PendingNote> pending_;
   std::uint64_t base_ = 0;  // sequence number of pending_.front()
   KeyTable head_;           // the oldest sounding note of each key
   KeyTable tail_;           // the newest

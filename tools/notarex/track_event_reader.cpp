@@ -51,21 +51,21 @@ bool TrackEventReader::ReadVarLen(std::uint32_t& value, const char* what) {
 }
 
 bool TrackEventReader::Next(MidiEvent& event) {
-  const Bytes data = track_.data;
-  if (ended_ || failed() || pos_ >= data.size()) {
+  const std::uint8_t* const data = track_.data.data();
+  const std::size_t size = track_.data.size();
+  if (pos_ >= size) {  // also after the end-of-track event and after an error
     return false;
   }
   event.fileOffset = track_.fileOffset + pos_;
   std::uint32_t delta = data[pos_];
-  if (delta < 0x80) {  // most delta times are one byte
+  if (delta < 0x80) [[likely]] {  // most delta times are one byte
     ++pos_;
   } else if (!ReadVarLen(delta, "a delta time")) {
     return false;
   }
-  if (pos_ >= data.size()) {
+  if (pos_ >= size) {
     return Truncated("an event");
   }
-  const std::size_t statusOffset = track_.fileOffset + pos_;
   std::uint8_t status = data[pos_];
   if ((status & 0x80U) != 0) {
     ++pos_;
@@ -73,41 +73,42 @@ bool TrackEventReader::Next(MidiEvent& event) {
     status = runningStatus_;
   } else {
     return Fail("data byte " + Hex(status) + " without a running status at offset " +
-                std::to_string(statusOffset));
+                std::to_string(track_.fileOffset + pos_));
   }
   tick_ += delta;
   event.tick = tick_;
   event.status = status;
   event.payload = {};
   event.metaType = 0;
-  event.data1 = 0;
-  event.data2 = 0;
 
-  if (status < 0xF0) {
+  if (status < 0xF0) [[likely]] {
     runningStatus_ = status;
     event.channel = status & 0x0FU;
-    event.kind = static_cast<EventKind>((status >> 4) - 8);
-    const int length =
-        (event.kind == EventKind::ProgramChange || event.kind == EventKind::ChannelPressure) ? 1
-                                                                                             : 2;
-    if (pos_ + static_cast<std::size_t>(length) > data.size()) {
+    const unsigned kind = (status >> 4) - 8U;
+    event.kind = static_cast<EventKind>(kind);
+    // Program change (0xC) and channel pressure (0xD) carry one data byte.
+    const std::size_t length = (kind == 4 || kind == 5) ? 1 : 2;
+    if (pos_ + length > size) {
       return Truncated("an event");
     }
-    for (int i = 0; i < length; ++i) {
-      const std::uint8_t byte = data[pos_];
-      if ((byte & 0x80U) != 0) {
-        return Fail("status byte " + Hex(byte) + " where a data byte belongs at offset " +
-                    std::to_string(track_.fileOffset + pos_));
-      }
-      (i == 0 ? event.data1 : event.data2) = byte;
-      ++pos_;
+    const std::uint8_t first = data[pos_];
+    const std::uint8_t second = length == 2 ? data[pos_ + 1] : 0;
+    if (((first | second) & 0x80U) != 0) {
+      const std::size_t bad = (first & 0x80U) != 0 ? pos_ : pos_ + 1;
+      return Fail("status byte " + Hex(data[bad]) + " where a data byte belongs at offset " +
+                  std::to_string(track_.fileOffset + bad));
     }
+    event.data1 = first;
+    event.data2 = second;
+    pos_ += length;
     return true;
   }
 
+  event.data1 = 0;
+  event.data2 = 0;
   event.channel = 0;
   if (status == 0xFF) {
-    if (pos_ >= data.size()) {
+    if (pos_ >= size) {
       return Truncated("a meta event");
     }
     event.kind = EventKind::Meta;
@@ -116,20 +117,21 @@ bool TrackEventReader::Next(MidiEvent& event) {
     event.kind = EventKind::SysEx;
   } else {
     return Fail("unexpected status byte " + Hex(status) + " at offset " +
-                std::to_string(statusOffset));
+                std::to_string(track_.fileOffset + pos_ - 1));
   }
   std::uint32_t length = 0;
   if (!ReadVarLen(length,
                   event.kind == EventKind::Meta ? "a meta event length" : "a SysEx length")) {
     return false;
   }
-  if (length > data.size() - pos_) {
+  if (length > size - pos_) {
     return Truncated(event.kind == EventKind::Meta ? "a meta event" : "a SysEx event");
   }
-  event.payload = data.subspan(pos_, length);
+  event.payload = track_.data.subspan(pos_, length);
   pos_ += length;
   if (event.kind == EventKind::Meta && event.metaType == meta::kEndOfTrack) {
     ended_ = true;
+    pos_ = size;  // what follows the end-of-track event is not read
   }
   return true;
 }
