@@ -1,0 +1,92 @@
+// In-memory speed of the converter's parts on the committed real MIDI files: reading
+// every event, and writing the whole .mus text (to a sink that only counts).
+// The end-to-end comparison with midicsv is bench/notarex_vs_midicsv.py.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/notarex/byte_sink.h"
+#include "tools/notarex/file_bytes.h"
+#include "tools/notarex/midi_reader.h"
+#include "tools/notarex/mus_writer.h"
+#include "tools/notarex/track_event_reader.h"
+
+namespace {
+
+using namespace notarex::midi;
+
+class CountingSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    size += bytes.size();
+    return true;
+  }
+  std::size_t size = 0;
+};
+
+const std::vector<FileBytes>& RealFiles() {
+  static const std::vector<FileBytes> files = [] {
+    std::vector<FileBytes> loaded;
+    const auto folder = std::filesystem::path(__FILE__).parent_path() / ".." / "tests" / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".mid") {
+        loaded.push_back(ReadFileBytes(entry.path().string()));
+      }
+    }
+    return loaded;
+  }();
+  return files;
+}
+
+std::size_t TotalSize() {
+  std::size_t total = 0;
+  for (const FileBytes& f : RealFiles()) {
+    total += f.size;
+  }
+  return total;
+}
+
+void BM_ReadAllEvents(benchmark::State& state) {
+  for (auto _ : state) {
+    std::uint64_t events = 0;
+    for (const FileBytes& f : RealFiles()) {
+      const ReadResult read = ReadMidiFile(f.bytes());
+      for (const TrackChunk& track : read.file.tracks) {
+        TrackEventReader reader(track);
+        MidiEvent e;
+        while (reader.Next(e)) {
+          ++events;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(events);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalSize()));
+}
+BENCHMARK(BM_ReadAllEvents);
+
+void BM_WriteMus(benchmark::State& state) {
+  const auto style = static_cast<NoteNameStyle>(state.range(0));
+  std::size_t written = 0;
+  for (auto _ : state) {
+    for (const FileBytes& f : RealFiles()) {
+      const ReadResult read = ReadMidiFile(f.bytes());
+      CountingSink sink;
+      std::string error;
+      WriteMus(read.file, MusOptions{"bench.mid", style}, sink, error);
+      written += sink.size;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalSize()));
+  state.counters["output_per_input"] =
+      static_cast<double>(written) / static_cast<double>(state.iterations() * TotalSize());
+}
+BENCHMARK(BM_WriteMus)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where the .mus writer puts its bytes: a file descriptor or, for tests, a string.
+
+namespace notarex::midi {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of `bytes`; false on failure (the sink tells why through error()).
+  virtual bool Write(std::string_view bytes) = 0;
+  virtual std::string error() const { return {}; }
+};
+
+class StringSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+// Writes to an open file descriptor that it does not own; retries short writes.
+// With `earlyWriteback`, it asks the system to start writing each completed 8 MB to
+// disk at once, so that a final fsync has little left to wait for.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd, bool earlyWriteback = false) : fd_(fd), earlyWriteback_(earlyWriteback) {}
+  bool Write(std::string_view bytes) override;
+  std::string error() const override { return error_; }
+
+ private:
+  int fd_;
+  bool earlyWriteback_;
+  long long written_ = 0;
+  long long flushed_ = 0;
+  std::string error_;
+};
+
+}  // namespace notarex::midi

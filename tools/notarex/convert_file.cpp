@@ -1,0 +1,66 @@
+#include "convert_file.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "atomic_output_file.h"
+#include "byte_sink.h"
+#include "core/path_rules.h"
+#include "file_bytes.h"
+#include "midi_reader.h"
+#include "mus_writer.h"
+
+namespace notarex::midi {
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
+  ConvertResult result;
+  result.outputName = OutputNameOf(inputPath);
+
+  const FileBytes input = ReadFileBytes(inputPath);
+  if (!input.ok) {
+    result.error = input.error;
+    return result;
+  }
+  ReadResult midi = ReadMidiFile(input.bytes());
+  if (!midi.ok) {
+    result.error = midi.error;
+    return result;
+  }
+  result.warnings = midi.file.warnings;
+  if (SameFile(inputPath, result.outputName)) {
+    result.error = "the output " + result.outputName + " would replace the input itself";
+    return result;
+  }
+
+  AtomicOutputFile output;
+  if (!output.Open(result.outputName, result.error)) {
+    return result;
+  }
+  FdSink sink(output.fd(), /*earlyWriteback=*/true);
+  MusOptions options;
+  options.sourceName = ExtractFileName(inputPath);
+  options.style = style;
+  if (!WriteMus(midi.file, options, sink, result.error)) {
+    output.Abandon();
+    return result;
+  }
+  if (!output.Commit(result.error)) {
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace notarex::midi

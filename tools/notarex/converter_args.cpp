@@ -1,0 +1,73 @@
+#include "converter_args.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "core/text_rules.h"
+
+namespace notarex::midi {
+
+ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
+  ConverterArgs result;
+  if (args.empty()) {
+    return result;
+  }
+  const std::string& sw = args.front();
+  if (sw.size() != 3 || sw[0] != '/' || (sw[1] != 'x' && sw[1] != 'X') || sw[2] < '0' ||
+      sw[2] > '2') {
+    result.outcome = ConverterArgs::Outcome::Error;
+    result.message =
+        "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" + sw + "\"";
+    return result;
+  }
+  result.style = static_cast<NoteNameStyle>(sw[2] - '0');
+  result.inputs.assign(args.begin() + 1, args.end());
+  if (result.inputs.empty()) {
+    result.outcome = ConverterArgs::Outcome::Error;
+    result.message = "no input files after " + sw;
+    return result;
+  }
+  result.outcome = ConverterArgs::Outcome::Run;
+  return result;
+}
+
+std::vector<std::string> ListMidFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    return names;
+  }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 4 || AsciiLowerCase(name.substr(name.size() - 4)) != ".mid") {
+      continue;
+    }
+    struct stat info {};
+    if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const char* UsageText() {
+  return "notarex - converts Standard MIDI Files into .mus note lists\n"
+         "\n"
+         "usage: notarex /x<style> <file.mid>...\n"
+         "       notarex /x<style> *.mid\n"
+         "\n"
+         "  /x0  Italian note names  (Do Do# Re ... Si)\n"
+         "  /x1  English note names  (C C# D ... B)\n"
+         "  /x2  German note names   (C Cis D ... B H)\n"
+         "\n"
+         "Each input is written as <name>.mus into the working folder, replacing an\n"
+         "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
+         "folder. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
+}
+
+}  // namespace notarex::midi

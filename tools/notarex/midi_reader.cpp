@@ -1,0 +1,177 @@
+#include "midi_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace notarex::midi {
+
+namespace {
+
+constexpr std::size_t kChunkHeaderSize = 8;
+constexpr std::size_t kMinHeaderLength = 6;
+
+std::uint32_t BigEndian32(Bytes b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+}
+
+std::uint32_t LittleEndian32(Bytes b, std::size_t at) {
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
+}
+
+bool HasTag(Bytes b, std::size_t at, std::string_view tag) {
+  if (at + tag.size() > b.size()) {
+    return false;
+  }
+  return std::equal(tag.begin(), tag.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c, std::uint8_t x) { return static_cast<std::uint8_t>(c) == x; });
+}
+
+bool IsPrintableTag(Bytes b, std::size_t at) {
+  for (std::size_t i = at; i < at + 4; ++i) {
+    if (b[i] < 0x20 || b[i] > 0x7E) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ReadResult Fail(std::string message) {
+  ReadResult result;
+  result.error = std::move(message);
+  return result;
+}
+
+// The "data" chunk of a RIFF RMID file; `offset` receives its position in the file.
+bool FindRiffData(Bytes bytes, Bytes& data, std::size_t& offset, std::string& error) {
+  if (bytes.size() < 12) {
+    error = "truncated RIFF header";
+    return false;
+  }
+  if (!HasTag(bytes, 8, "RMID")) {
+    error = "RIFF file of another kind than RMID";
+    return false;
+  }
+  std::size_t pos = 12;
+  while (pos + kChunkHeaderSize <= bytes.size()) {
+    const std::uint64_t length = LittleEndian32(bytes, pos + 4);
+    const std::size_t start = pos + kChunkHeaderSize;
+    const std::size_t end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(start + length, bytes.size()));
+    if (HasTag(bytes, pos, "data")) {
+      data = bytes.subspan(start, end - start);
+      offset = start;
+      return true;
+    }
+    // RIFF chunks of odd length are followed by a pad byte.
+    const std::uint64_t next = start + length + (length & 1U);
+    if (next >= bytes.size()) {
+      break;
+    }
+    pos = static_cast<std::size_t>(next);
+  }
+  error = "RIFF MIDI file without a \"data\" chunk";
+  return false;
+}
+
+}  // namespace
+
+ReadResult ReadMidiFile(Bytes bytes) {
+  if (bytes.empty()) {
+    return Fail("empty file");
+  }
+  Bytes smf = bytes;
+  std::size_t base = 0;  // offset of `smf` in the file
+  if (HasTag(bytes, 0, "RIFF")) {
+    std::string error;
+    if (!FindRiffData(bytes, smf, base, error)) {
+      return Fail(error);
+    }
+  }
+  if (!HasTag(smf, 0, "MThd")) {
+    if (smf.size() < 4 && std::string_view("MThd").starts_with(std::string_view(
+                              reinterpret_cast<const char*>(smf.data()), smf.size()))) {
+      return Fail("truncated header");
+    }
+    return Fail("not a MIDI file (no \"MThd\" header)");
+  }
+  if (smf.size() < kChunkHeaderSize + kMinHeaderLength) {
+    return Fail("truncated header (" + std::to_string(smf.size()) + " bytes)");
+  }
+  const std::uint64_t headerLength = BigEndian32(smf, 4);
+  if (headerLength < kMinHeaderLength) {
+    return Fail("header length " + std::to_string(headerLength) + " is less than 6");
+  }
+  ReadResult result;
+  MidiFile& file = result.file;
+  file.format = (smf[8] << 8) | smf[9];
+  file.declaredTracks = (smf[10] << 8) | smf[11];
+  if (file.format > 2) {
+    return Fail("unknown format " + std::to_string(file.format));
+  }
+  if (file.declaredTracks == 0) {
+    return Fail("the header declares no tracks");
+  }
+  if ((smf[12] & 0x80) != 0) {
+    file.division.smpte = true;
+    file.division.framesPerSecond = -static_cast<std::int8_t>(smf[12]);
+    file.division.ticksPerFrame = smf[13];
+    const int fps = file.division.framesPerSecond;
+    if (fps != 24 && fps != 25 && fps != 29 && fps != 30) {
+      return Fail("unknown SMPTE frame rate " + std::to_string(fps));
+    }
+    if (file.division.ticksPerFrame == 0) {
+      return Fail("SMPTE division with 0 ticks per frame");
+    }
+  } else {
+    file.division.ticksPerQuarter = (smf[12] << 8) | smf[13];
+    if (file.division.ticksPerQuarter == 0) {
+      return Fail("division is 0 ticks per quarter note");
+    }
+  }
+
+  std::uint64_t pos = kChunkHeaderSize + headerLength;
+  const auto wanted = static_cast<std::size_t>(file.declaredTracks);
+  while (file.tracks.size() < wanted && pos + kChunkHeaderSize <= smf.size()) {
+    const auto at = static_cast<std::size_t>(pos);
+    if (!IsPrintableTag(smf, at)) {
+      return Fail("stray bytes at offset " + std::to_string(base + at) +
+                  " where a chunk should begin");
+    }
+    const std::uint64_t length = BigEndian32(smf, at + 4);
+    const std::size_t start = at + kChunkHeaderSize;
+    const std::uint64_t end = start + length;
+    if (HasTag(smf, at, "MTrk")) {
+      TrackChunk track;
+      track.clampedToFileEnd = end > smf.size();
+      const auto clampedEnd = static_cast<std::size_t>(std::min<std::uint64_t>(end, smf.size()));
+      track.data = smf.subspan(start, clampedEnd - start);
+      track.fileOffset = base + start;
+      file.tracks.push_back(track);
+      if (track.clampedToFileEnd) {
+        file.warnings.push_back("track " + std::to_string(file.tracks.size()) + " declares " +
+                                std::to_string(length) + " bytes, but the file ends after " +
+                                std::to_string(clampedEnd - start));
+      }
+    }
+    // Other chunk kinds are skipped.
+    pos = end;
+  }
+  if (file.tracks.empty()) {
+    if (pos < smf.size()) {
+      return Fail("truncated: the file ends inside a chunk header at offset " +
+                  std::to_string(base + pos));
+    }
+    return Fail("no track chunk in the file");
+  }
+  if (file.tracks.size() < wanted) {
+    file.warnings.push_back("the header declares " + std::to_string(wanted) +
+                            " tracks, the file holds " + std::to_string(file.tracks.size()));
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace notarex::midi
