@@ -7,9 +7,10 @@ namespace notarex {
 
 std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
                                            const PathSyntax& syntax) {
+  const MidiFileFilter filter(kMidiFilter, syntax);
   std::vector<std::string> accepted;
   for (const std::string& argument : arguments) {
-    if (IsMidiFile(argument, kMidiFilter, syntax)) {
+    if (filter.Accepts(argument)) {
       accepted.push_back(argument);
     }
   }

@@ -52,13 +52,19 @@ std::vector<std::string> FilterExtensions(std::string_view filter) {
 
 }  // namespace
 
-bool IsMidiFile(std::string_view path, std::string_view filter, const PathSyntax& syntax) {
-  const std::string extension = AsciiLowerCase(ExtractFileExt(path, syntax));
+MidiFileFilter::MidiFileFilter(std::string_view filter, const PathSyntax& syntax)
+    : extensions_(FilterExtensions(filter)), syntax_(syntax) {}
+
+bool MidiFileFilter::Accepts(std::string_view path) const {
+  const std::string extension = AsciiLowerCase(ExtractFileExt(path, syntax_), syntax_.codePage);
   if (extension.size() < 2) {
     return false;  // no extension, or a lone dot
   }
-  const std::vector<std::string> extensions = FilterExtensions(filter);
-  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+  return std::find(extensions_.begin(), extensions_.end(), extension) != extensions_.end();
+}
+
+bool IsMidiFile(std::string_view path, std::string_view filter, const PathSyntax& syntax) {
+  return MidiFileFilter(filter, syntax).Accepts(path);
 }
 
 std::string BuildFileArguments(const std::vector<std::string>& rows) {

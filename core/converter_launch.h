@@ -22,6 +22,18 @@ inline constexpr std::string_view kMidiFilter =
 bool IsMidiFile(std::string_view path, std::string_view filter = kMidiFilter,
                 const PathSyntax& syntax = kNativePaths);
 
+// IsMidiFile with the filter's extensions read once, for testing many paths.
+class MidiFileFilter {
+ public:
+  explicit MidiFileFilter(std::string_view filter = kMidiFilter,
+                          const PathSyntax& syntax = kNativePaths);
+  bool Accepts(std::string_view path) const;
+
+ private:
+  std::vector<std::string> extensions_;
+  PathSyntax syntax_;
+};
+
 // Each row in double quotes, rows separated by one blank; empty for no rows.
 std::string BuildFileArguments(const std::vector<std::string>& rows);
 

@@ -3,6 +3,10 @@
 namespace notarex {
 
 std::size_t LastDelimiterOf(std::string_view chars, std::string_view text, CodePage codePage) {
+  if (codePage == CodePage::Utf8) {
+    // No ASCII byte is ever part of a multi-byte character: search from the end.
+    return text.find_last_of(chars);
+  }
   // Step forward character by character so that a trail byte is never mistaken for
   // a delimiter; remember the last hit.
   std::size_t last = std::string_view::npos;

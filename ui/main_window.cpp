@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <array>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,6 +67,32 @@ QString PathText(const std::string& path) {
 }
 
 std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// The filter test for a dropped path. Only the extension decides, and it never spans a
+// "/", so only the text from the name's last "." is turned into bytes (without a heap
+// allocation for the usual short ASCII extension): a drop of many files stays as fast as
+// filling the list.
+bool AcceptsDroppedPath(const notarex::MidiFileFilter& filter, QStringView path) {
+  const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot < 0) {
+    return false;
+  }
+  const QStringView extension = name.mid(dot);
+  std::array<char, 16> ascii{};
+  if (extension.size() <= static_cast<qsizetype>(ascii.size())) {
+    bool isAscii = true;
+    for (qsizetype i = 0; i < extension.size() && isAscii; ++i) {
+      const char16_t c = extension[i].unicode();
+      isAscii = c < 0x80;
+      ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    if (isAscii) {
+      return filter.Accepts(std::string_view(ascii.data(), static_cast<std::size_t>(extension.size())));
+    }
+  }
+  return filter.Accepts(QFile::encodeName(extension.toString()).toStdString());
+}
 
 QAction* NewSeparator(QMenu* menu, const char* name) {
   QAction* separator = menu->addSeparator();
@@ -441,14 +468,15 @@ void TForm1::MMListClearClick() {
   ListBox1->setUpdatesEnabled(true);
 }
 
-void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
-  std::vector<std::string> accepted;
-  for (const std::string& path : paths) {
-    if (notarex::IsMidiFile(path, OpenDialog1->Filter)) {
-      accepted.push_back(path);
+void TForm1::WMDropFiles(const QStringList& paths) {
+  const notarex::MidiFileFilter filter(OpenDialog1->Filter);
+  QStringList accepted;
+  for (const QString& path : paths) {
+    if (AcceptsDroppedPath(filter, path)) {
+      accepted.append(path);  // the path enters the list as the drop gave it
     }
   }
-  AppendRows(accepted);
+  ListBox1->addItems(accepted);  // one insertion for the whole drop
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -458,11 +486,11 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  std::vector<std::string> paths;
+  QStringList paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     // Only files of this machine: "file://otherhost/..." is not one.
     if (url.isLocalFile() && url.host().isEmpty()) {
-      paths.push_back(PathBytes(url.toLocalFile()));
+      paths.append(url.toLocalFile());
     }
   }
   WMDropFiles(paths);

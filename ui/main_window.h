@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QSize>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,7 +137,7 @@ class TForm1 : public QMainWindow {
   void Button1Click();
   void MMFolderCnvClick();
   // Files dropped on the window: local paths in the order of the drop.
-  void WMDropFiles(const std::vector<std::string>& paths);
+  void WMDropFiles(const QStringList& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
