@@ -13,6 +13,8 @@ for fuzzer in build-fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
+  # The MIDI reader also starts from the real files of the tests.
+  [ "$name" = fuzz_midi_reader ] && seeds+=(tests/data)
   echo "-- $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     "$work" "${seeds[@]}"

@@ -18,16 +18,10 @@ demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 samples=()
-for f in "$root"/tests/data/midi/*.mid; do
-  [ -e "$f" ] || continue
-  cp "$f" "$demo/"
-  samples+=("$demo/$(basename "$f")")
-  [ ${#samples[@]} -ge 3 ] && break
+for name in freedink-104.mid openmsx-coconut_run2.mid planetblupi-music003.mid; do
+  cp "$root/tests/data/$name" "$demo/"
+  samples+=("$demo/$name")
 done
-if [ ${#samples[@]} -eq 0 ]; then
-  echo "no sample MIDI files found under tests/data/midi" >&2
-  exit 1
-fi
 
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 "$root/build/notarex-runner" "${samples[@]}"

@@ -110,5 +110,25 @@ TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
   EXPECT_EQ(ReadFile(settings), settingsText);
 }
 
+// The whole system: the front-end's batch run with the real converter on real files.
+TEST_F(BatchRunEndToEndTest, RealConverterWritesTheMusFilesBesideTheFirstArgument) {
+  settingsText = "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_CONVERTER) + "\r\nScale=1\r\n\r\n";
+  temp.Write("app/notarex-runner.ini", settingsText);
+  std::filesystem::create_directories(temp / "music");
+  std::filesystem::create_directories(temp / "other");
+  const std::string first = temp / "music/104.mid";
+  const std::string second = temp / "other/coconut run.MID";
+  std::filesystem::copy_file(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid", first);
+  std::filesystem::copy_file(NOTAREX_SOURCE_DIR "/tests/data/openmsx-coconut_run2.mid", second);
+  ASSERT_EQ(Run({first, second}), 0);
+  // Both outputs go to the first argument's folder.
+  ASSERT_TRUE(WaitForFile(temp / "music/104.mus"));
+  ASSERT_TRUE(WaitForFile(temp / "music/coconut run.mus"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "other/coconut run.mus"));
+  const std::string mus = ReadFile(temp / "music/104.mus");
+  EXPECT_NE(mus.find("note-names: English"), std::string::npos) << mus.substr(0, 300);
+  EXPECT_EQ(ReadFile(settings), settingsText);
+}
+
 }  // namespace
 }  // namespace notarex::testing
