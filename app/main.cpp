@@ -52,12 +52,22 @@ int main(int argc, char* argv[]) {
   form.SetAboutBox(&aboutBox);
 
   // The end of the desktop session and termination signals close the window as the
-  // user would, so the settings are written.
+  // user would, so the settings are written. A batch run never writes them: it only
+  // ends sooner.
   notarex::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &notarex::TerminationSignals::terminationRequested, &form,
-                   [&form] { form.close(); });
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                   [&form] { form.FormCloseQuery(); });
+                   [&form] {
+                     if (form.IsBatchRun()) {
+                       QCoreApplication::quit();
+                     } else {
+                       form.close();
+                     }
+                   });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] {
+    if (!form.IsBatchRun()) {
+      form.FormCloseQuery();
+    }
+  });
 
   QApplication::exec();
   return 0;

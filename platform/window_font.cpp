@@ -1,6 +1,5 @@
 #include "platform/window_font.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
@@ -27,18 +26,13 @@ QFont WindowFont() {
 }
 
 QStringList WindowFontSubstitutes() {
+  // A fixed list: asking the font database which families are installed would load it
+  // at start-up, which a batch run, showing no text, never needs. Missing families are
+  // skipped when a font is matched, and for a machine with none of them the system's
+  // font fallback still finds a face with Japanese glyphs.
   QStringList result;
-  const QStringList installed = QFontDatabase::families();
   for (const char* name : kPreferredFamilies) {
-    const QString family = QString::fromUtf8(name);
-    if (installed.contains(family, Qt::CaseInsensitive) && !result.contains(family)) {
-      result << family;
-    }
-  }
-  for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese)) {
-    if (!result.contains(family, Qt::CaseInsensitive)) {
-      result << family;
-    }
+    result << QString::fromUtf8(name);
   }
   return result;
 }

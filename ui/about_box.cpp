@@ -65,12 +65,12 @@ TAboutBox::TAboutBox(QWidget* parent)
   QFont bold = WindowFont();
   bold.setBold(true);
   ProductName->setFont(bold);
-  PlaceAutoSized(ProductName, 48, 16);
+  ProductName->setGeometry(48, 16, 165, 12);  // sized to its text when shown
 
   Copyright = new QLabel(QString::fromUtf8(kCopyright), this);
   Copyright->setObjectName(QStringLiteral("Copyright"));
   Copyright->setFont(WindowFont());
-  PlaceAutoSized(Copyright, 48, 32);
+  Copyright->setGeometry(48, 32, 177, 12);  // sized to its text when shown
 
   // A lowered box two pixels high: a horizontal rule across the box.
   Bevel1 = new QFrame(this);
@@ -85,11 +85,12 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon->setPixmap(MainIconPixmap());
   ProgramIcon->setGeometry(8, 8, 32, 32);
 
-  HomePage = new TReadOnlyLine(QString::fromUtf8(kHomePage), this);
+  // The address lines get their texts when the box is first shown (see setVisible).
+  HomePage = new TReadOnlyLine(QString(), this);
   HomePage->setObjectName(QStringLiteral("HomePage"));
   HomePage->setGeometry(48, 56, 265, 12);
 
-  EMail = new TReadOnlyLine(QString::fromUtf8(kEMail), this);
+  EMail = new TReadOnlyLine(QString(), this);
   EMail->setObjectName(QStringLiteral("EMail"));
   EMail->setGeometry(48, 72, 265, 12);
 
@@ -121,6 +122,12 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::setVisible(bool visible) {
   if (visible && !isVisible()) {
+    // Laying out a text loads the fonts, which takes a while: the texts are put in place
+    // only when the box is first shown, since a batch run creates it but never shows it.
+    if (HomePage->text().isEmpty()) {
+      HomePage->setText(QString::fromUtf8(kHomePage));
+      EMail->setText(QString::fromUtf8(kEMail));
+    }
     // Every display starts alike: no selection, text from its start, focus on the
     // first line, the box in the middle of the screen.
     for (TReadOnlyLine* line : {HomePage, EMail}) {
@@ -128,6 +135,9 @@ void TAboutBox::setVisible(bool visible) {
       line->home(false);
     }
     HomePage->setFocus(Qt::OtherFocusReason);
+    // The labels size themselves to their text.
+    PlaceAutoSized(ProductName, 48, 16);
+    PlaceAutoSized(Copyright, 48, 32);
     CenterOnScreen();
   }
   QDialog::setVisible(visible);

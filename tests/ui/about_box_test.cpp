@@ -92,6 +92,7 @@ TEST_F(AboutBoxTest, FixedControlsSitWhereTheLayoutPutsThem) {
 // The two labels start where the layout puts them and take the size of their text,
 // so nothing is cut off; the copyright line stays clear of the OK button.
 TEST_F(AboutBoxTest, LabelsSizeThemselvesToTheirText) {
+  box->show();
   struct Row {
     QLabel* label;
     QPoint topLeft;
@@ -114,6 +115,7 @@ TEST_F(AboutBoxTest, LabelsSizeThemselvesToTheirText) {
 }
 
 TEST_F(AboutBoxTest, Contents) {
+  box->show();  // the address lines are filled when the box is shown
   EXPECT_EQ(box->ProductName->text(), QString::fromUtf8("notarex実行ツール Ver5.03"));
   EXPECT_TRUE(box->Copyright->text().startsWith(QStringLiteral("Copyright (C) ")));
   EXPECT_FALSE(box->HomePage->text().isEmpty());

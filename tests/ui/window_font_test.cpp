@@ -29,13 +29,15 @@ TEST(WindowFont, AsksForMsPGothicAt12Pixels) {
 TEST(WindowFont, ResolvesToAnInstalledJapaneseFont) {
   EnsureTestApplication();
   const QStringList substitutes = WindowFontSubstitutes();
-  ASSERT_FALSE(substitutes.isEmpty()) << "no Japanese font installed";
+  ASSERT_FALSE(substitutes.isEmpty());
+  EXPECT_EQ(substitutes.first(), QStringLiteral("IPAPGothic"));  // metric-compatible first
   EXPECT_EQ(Lower(QFont::substitutes(WindowFontFamily())), Lower(substitutes));
-  if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
-    EXPECT_EQ(substitutes.first(), QStringLiteral("IPAPGothic"));
-  }
   const QFontInfo info(WindowFont());
-  EXPECT_EQ(info.family(), substitutes.first());
+  if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
+    EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
+  } else {
+    EXPECT_TRUE(substitutes.contains(info.family())) << info.family().toStdString();
+  }
   EXPECT_EQ(info.pixelSize(), 12);
   // The Japanese texts of the windows have glyphs in it.
   const QFontMetrics metrics(WindowFont());

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Start-up cost of the batch run.
+
+Runs the front-end's batch run on 100 MIDI files (a recording program stands in for the
+converter) against a bare Qt Widgets program that only starts and quits, both on the
+same platform plugin, many times each, and prints the median wall-time ratio
+(goal: 1.5 or below).
+
+    python3 bench/batch_run_startup.py --build build-rel [--runs 30]
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def timed(argv, env, cwd):
+    start = time.perf_counter()
+    subprocess.run(argv, env=env, cwd=cwd, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build", help="build folder")
+    parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--files", type=int, default=100)
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    recorder = os.path.join(build, "tests", "record_args")
+    bare = os.path.join(build, "bench", "bare_qt_startup")
+    for program in (os.path.join(build, "notarex-runner"), recorder, bare):
+        if not os.access(program, os.X_OK):
+            raise SystemExit(f"missing {program}: build the project with tests first")
+
+    with tempfile.TemporaryDirectory(prefix="notarex-bench-") as folder:
+        runner = os.path.join(folder, "notarex-runner")
+        shutil.copy2(os.path.join(build, "notarex-runner"), runner)
+        with open(os.path.join(folder, "notarex-runner.ini"), "wb") as ini:
+            ini.write(b"[Setting]\r\nnotarexPath=" + recorder.encode() + b"\r\n\r\n")
+        music = os.path.join(folder, "music")
+        os.mkdir(music)
+        files = []
+        for i in range(args.files):
+            path = os.path.join(music, f"song {i:03}.mid")
+            open(path, "wb").close()
+            files.append(path)
+
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        env["RECORD_ARGS_OUT"] = os.path.join(folder, "record")
+
+        batch, baseline = [], []
+        for _ in range(args.runs):  # interleaved, so both see the same machine load
+            baseline.append(timed([bare], env, folder))
+            batch.append(timed([runner] + files, env, folder))
+
+    b, q = statistics.median(batch), statistics.median(baseline)
+    print(f"batch run on {args.files} files: median {b * 1000:.1f} ms")
+    print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms")
+    print(f"median ratio {b / q:.2f} (goal <= 1.5)")
+
+
+if __name__ == "__main__":
+    main()
