@@ -42,7 +42,8 @@ int main(int argc, char* argv[]) {
       .launcher = launcher,
       .fileChooser = fileChooser,
       .folderBrowser = nullptr,
-      .showErrorBox = [](std::string_view message) { notarex::ShowStandardErrorBox(nullptr, message); },
+      .showErrorBox =
+          [](std::string_view message) { notarex::ShowStandardErrorBox(nullptr, message); },
       .requestQuit =
           [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); },
   };

@@ -1,7 +1,8 @@
 // The input list with many rows: appending a drop of 100,000 paths against a bare
 // QListWidget::addItems of the same strings, and deleting a row and clearing the list.
 // The report ends with the median ratio of the drop to the baseline (goal: 1.3 or below).
-// Run: bench/bench_ui_input_list --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// Run: bench/bench_ui_input_list --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 
@@ -129,9 +130,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double drop = Median("BM_DropOnWindow");
     const double baseline = Median("BM_BaselineAddItems");
     if (drop > 0 && baseline > 0) {
-      std::printf("\nappending %d dropped paths / QListWidget::addItems: median ratio %.2f "
-                  "(goal <= 1.3)\n",
-                  kRows, drop / baseline);
+      std::printf(
+          "\nappending %d dropped paths / QListWidget::addItems: median ratio %.2f "
+          "(goal <= 1.3)\n",
+          kRows, drop / baseline);
     }
   }
 
@@ -151,8 +153,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

@@ -18,9 +18,8 @@ std::vector<std::string> AcceptedArguments(const std::vector<std::string>& argum
 }
 
 std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
-                                  const std::string& converterPath, int scale,
-                                  MessageBoxes& boxes, ProgramLauncher& launcher,
-                                  const PathSyntax& syntax) {
+                                  const std::string& converterPath, int scale, MessageBoxes& boxes,
+                                  ProgramLauncher& launcher, const PathSyntax& syntax) {
   if (!FileExists(converterPath)) {
     boxes.Show(kConverterMissing, kErrorCaption, MessageButtons::Ok);
     return {};

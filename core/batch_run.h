@@ -23,8 +23,8 @@ std::vector<std::string> AcceptedArguments(const std::vector<std::string>& argum
 // converter is missing, since then the arguments are not examined). The caller ends
 // the program afterwards in every case.
 std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
-                                  const std::string& converterPath, int scale,
-                                  MessageBoxes& boxes, ProgramLauncher& launcher,
+                                  const std::string& converterPath, int scale, MessageBoxes& boxes,
+                                  ProgramLauncher& launcher,
                                   const PathSyntax& syntax = kNativePaths);
 
 }  // namespace notarex

@@ -20,8 +20,7 @@ std::vector<std::string> SplitCommandLine(std::string_view text, CodePage codePa
   const std::size_t n = text.size();
   // Appends the character at i (one or two bytes) to `word` and steps past it.
   auto takeCharacter = [&](std::string& word) {
-    const bool doubleByte =
-        IsLeadByte(codePage, static_cast<unsigned char>(text[i])) && i + 1 < n;
+    const bool doubleByte = IsLeadByte(codePage, static_cast<unsigned char>(text[i])) && i + 1 < n;
     const std::size_t length = doubleByte ? 2 : 1;
     word.append(text.substr(i, length));
     i += length;

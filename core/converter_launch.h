@@ -62,8 +62,7 @@ enum class ListRunResult {
 // quote cannot be quoted, so such a list is refused before anything is asked.
 // The caller has checked that the converter exists and that `rows` is not empty.
 ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::string& folder,
-                            int scale, const std::string& converterPath,
-                            MessageBoxes& boxes, ProgramLauncher& launcher,
-                            const PathSyntax& syntax = kNativePaths);
+                            int scale, const std::string& converterPath, MessageBoxes& boxes,
+                            ProgramLauncher& launcher, const PathSyntax& syntax = kNativePaths);
 
 }  // namespace notarex

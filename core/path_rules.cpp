@@ -34,8 +34,7 @@ std::string DelimiterChars(const PathSyntax& syntax) {
 }
 
 std::size_t ExtensionStart(std::string_view path, const PathSyntax& syntax) {
-  const std::size_t dot =
-      LastDelimiterOf(DelimiterChars(syntax) + '.', path, syntax.codePage);
+  const std::size_t dot = LastDelimiterOf(DelimiterChars(syntax) + '.', path, syntax.codePage);
   if (dot == std::string_view::npos || path[dot] != '.') {
     return std::string_view::npos;
   }

@@ -12,8 +12,8 @@
 namespace notarex {
 
 struct PathSyntax {
-  char delimiter;      // separates folders: '/' or '\\'
-  char driveDelimiter; // ends a drive name: ':' on Windows, '\0' for none
+  char delimiter;       // separates folders: '/' or '\\'
+  char driveDelimiter;  // ends a drive name: ':' on Windows, '\0' for none
   CodePage codePage;
 
   constexpr bool IsDelimiter(char c) const {

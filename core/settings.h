@@ -11,8 +11,8 @@ namespace notarex {
 struct Settings {
   std::int32_t top = 100;
   std::int32_t left = 100;
-  std::int32_t height = 0;  // default: the window's current outer height
-  std::int32_t width = 0;   // default: the window's current outer width
+  std::int32_t height = 0;   // default: the window's current outer height
+  std::int32_t width = 0;    // default: the window's current outer width
   std::string outputFolder;  // default: the program's folder with its trailing delimiter
   std::string notarexPath;
   bool stayOnTop = false;

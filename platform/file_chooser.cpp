@@ -9,8 +9,7 @@ std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
     QWidget* owner, const FileChooserRequest& request) {
   QFileDialog dialog(owner, QString::fromUtf8(request.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
-                                         : QFileDialog::ExistingFile);
+  dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilter(QString::fromUtf8(request.qtFilter));
   if (!request.defaultSuffix.empty()) {
     dialog.setDefaultSuffix(QString::fromUtf8(request.defaultSuffix));

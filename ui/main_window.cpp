@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QAction>
-#include <array>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <array>
 
 #include "core/application_title.h"
 #include "core/batch_run.h"
@@ -66,7 +66,9 @@ QString PathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+std::string PathBytes(const QString& text) {
+  return QFile::encodeName(text).toStdString();
+}
 
 // The filter test for a dropped path. Only the extension decides, and it never spans a
 // "/", so only the text from the name's last "." is turned into bytes (without a heap
@@ -88,7 +90,8 @@ bool AcceptsDroppedPath(const notarex::MidiFileFilter& filter, QStringView path)
       ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
     if (isAscii) {
-      return filter.Accepts(std::string_view(ascii.data(), static_cast<std::size_t>(extension.size())));
+      return filter.Accepts(
+          std::string_view(ascii.data(), static_cast<std::size_t>(extension.size())));
     }
   }
   return filter.Accepts(QFile::encodeName(extension.toString()).toStdString());
@@ -227,19 +230,22 @@ void TForm1::CreateMenu() {
   }
   MMCnvx0->setChecked(true);
   Bar03 = NewSeparator(Setting1, "Bar03");
-  MMStayOnTop = action(Setting1, "MMStayOnTop", "常に手前に表示(&T)", [this] { MMStayOnTopClick(); });
+  MMStayOnTop =
+      action(Setting1, "MMStayOnTop", "常に手前に表示(&T)", [this] { MMStayOnTopClick(); });
   MMStayOnTop->setCheckable(true);
   // The check items invert their own mark in their handlers.
-  MMCnvClose = action(Setting1, "MMCnvClose", "notarex実行後終了(&E)", [this] { MMCnvCloseClick(); });
+  MMCnvClose =
+      action(Setting1, "MMCnvClose", "notarex実行後終了(&E)", [this] { MMCnvCloseClick(); });
   MMCnvClose->setCheckable(true);
-  MMIconCnv = action(Setting1, "MMIconCnv", "アイコンにD&&Dで実行(&N)", [this] { MMIconCnvClick(); });
+  MMIconCnv =
+      action(Setting1, "MMIconCnv", "アイコンにD&&Dで実行(&N)", [this] { MMIconCnvClick(); });
   MMIconCnv->setCheckable(true);
   MMIconCnv->setChecked(true);
   Bar04 = NewSeparator(Setting1, "Bar04");
   MMOutputFolder = action(Setting1, "MMOutputFolder", "出力フォルダの変更(&O)...",
                           [this] { MMOutputFolderClick(); });
-  MMnotarexPath = action(Setting1, "MMnotarexPath", "notarexのパス(&M)...",
-                         [this] { MMnotarexPathClick(); });
+  MMnotarexPath =
+      action(Setting1, "MMnotarexPath", "notarexのパス(&M)...", [this] { MMnotarexPathClick(); });
   N1 = NewSeparator(Setting1, "N1");
   MMExecute = action(Setting1, "MMExecute", "notarexを通常実行(&C)", [this] { MMExecuteClick(); });
 
@@ -252,7 +258,9 @@ void TForm1::CreateMenu() {
 // ---------------------------------------------------------------------------
 // Start and stop
 
-std::string TForm1::SettingsPath() const { return notarex::SettingsPathFor(startup_.programPath); }
+std::string TForm1::SettingsPath() const {
+  return notarex::SettingsPathFor(startup_.programPath);
+}
 
 void TForm1::FormCreate() {
   const std::string programFolder = notarex::ExtractFilePath(startup_.programPath);
@@ -286,14 +294,15 @@ void TForm1::ApplySettings(const notarex::Settings& settings) {
   MMCnvClose->setChecked(settings.autoClose);
   MMIconCnv->setChecked(settings.iconCnv);
   const QList<QAction*> scaleItems = MMScale->actions();
-  const int scale = (settings.scale >= 0 && settings.scale < scaleItems.size()) ? settings.scale : 0;
+  const int scale =
+      (settings.scale >= 0 && settings.scale < scaleItems.size()) ? settings.scale : 0;
   scaleItems[scale]->setChecked(true);
 }
 
 void TForm1::BatchRun() {
   const std::vector<std::string> rows =
-      notarex::RunBatch(startup_.arguments, OpenDialog2->FileName, CheckedScale(),
-                        services_.boxes, services_.launcher);
+      notarex::RunBatch(startup_.arguments, OpenDialog2->FileName, CheckedScale(), services_.boxes,
+                        services_.launcher);
   AppendRows(rows);
   services_.requestQuit();
 }
@@ -361,8 +370,8 @@ void TForm1::SetOuterBounds(int left, int top, int width, int height) {
   // Until a window manager has put its frame around the window, remember the outer
   // size that was asked for, so that it is kept once the frame is known.
   pendingOuterSize_ = QSize(width, height);
-  if (size() != QSize(width, height) - QSize(margins.left() + margins.right(),
-                                             margins.top() + margins.bottom())) {
+  if (size() != QSize(width, height) -
+                    QSize(margins.left() + margins.right(), margins.top() + margins.bottom())) {
     pendingOuterSize_.reset();  // the window could not take that size
   }
 }
@@ -520,9 +529,15 @@ int TForm1::CheckedScale() const {
   return 0;
 }
 
-void TForm1::MMCnvx0Click() { MMCnvx0->setChecked(true); }
-void TForm1::MMCnvx1Click() { MMCnvx1->setChecked(true); }
-void TForm1::MMCnvx2Click() { MMCnvx2->setChecked(true); }
+void TForm1::MMCnvx0Click() {
+  MMCnvx0->setChecked(true);
+}
+void TForm1::MMCnvx1Click() {
+  MMCnvx1->setChecked(true);
+}
+void TForm1::MMCnvx2Click() {
+  MMCnvx2->setChecked(true);
+}
 
 void TForm1::MMStayOnTopClick() {
   // The menu has already toggled the mark; the window follows it.
@@ -588,7 +603,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Converter path and the runs
 
-void TForm1::MMnotarexPathClick() { OpenDialog2->Execute(); }
+void TForm1::MMnotarexPathClick() {
+  OpenDialog2->Execute();
+}
 
 void TForm1::ShowError(std::string_view message) {
   services_.boxes.Show(message, kErrorCaption, MessageButtons::Ok);
@@ -661,4 +678,6 @@ void TForm1::MMAboutClick() {
   }
 }
 
-void TForm1::MMExitClick() { close(); }
+void TForm1::MMExitClick() {
+  close();
+}

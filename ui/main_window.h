@@ -56,8 +56,7 @@ class TForm1 : public QMainWindow {
  public:
   // Creates the window hidden; FormCreate runs during the construction and decides
   // between the batch run and the interactive start.
-  TForm1(const TForm1Startup& startup, const TForm1Services& services,
-         QWidget* parent = nullptr);
+  TForm1(const TForm1Startup& startup, const TForm1Services& services, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The About box, created by the program block after the main window.

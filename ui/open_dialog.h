@@ -21,7 +21,7 @@ class TOpenDialog : public QObject {
   std::string QtFilter;  // the same filter in the form the dialog shows
   std::string DefaultExt;
   std::string InitialDir;
-  std::string FileName;  // the (first) chosen file; preselected when the dialog opens
+  std::string FileName;            // the (first) chosen file; preselected when the dialog opens
   std::vector<std::string> Files;  // every chosen file of the last confirmed dialog
   bool MultiSelect = false;
 

@@ -23,8 +23,8 @@ class BatchRunTest : public ::testing::Test {
 };
 
 TEST_F(BatchRunTest, LaunchesAcceptedFilesInTheFolderOfTheFirstArgument) {
-  const std::vector<std::string> args = {temp / "docs/readme.txt", "/music/a b.MID",
-                                         "/music/c.kar", "/other/d.rmi"};
+  const std::vector<std::string> args = {temp / "docs/readme.txt", "/music/a b.MID", "/music/c.kar",
+                                         "/other/d.rmi"};
   const auto rows = RunBatch(args, converter, 1, boxes, launcher);
 
   EXPECT_EQ(rows, (std::vector<std::string>{"/music/a b.MID", "/other/d.rmi"}));
@@ -39,8 +39,7 @@ TEST_F(BatchRunTest, MissingConverterIsReportedBeforeArgumentsAreExamined) {
   EXPECT_TRUE(rows.empty());
   EXPECT_TRUE(launcher.launches.empty());
   EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{std::string(kConverterMissing),
-                                                  std::string(kErrorCaption),
-                                                  MessageButtons::Ok}}));
+                                                 std::string(kErrorCaption), MessageButtons::Ok}}));
 }
 
 TEST_F(BatchRunTest, ConverterPathNamingAFolderCountsAsMissing) {
@@ -83,8 +82,7 @@ TEST_F(BatchRunTest, RefusedLaunchIsReported) {
   RunBatch({"/music/a.mid"}, converter, 0, boxes, launcher);
   EXPECT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{std::string(kBatchLaunchFailed),
-                                                  std::string(kErrorCaption),
-                                                  MessageButtons::Ok}}));
+                                                 std::string(kErrorCaption), MessageButtons::Ok}}));
 }
 
 TEST_F(BatchRunTest, FirstArgumentWithoutFolderGivesAnEmptyWorkingFolder) {

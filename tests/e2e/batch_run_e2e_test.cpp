@@ -42,8 +42,8 @@ class BatchRunEndToEndTest : public ::testing::Test {
   BatchRunEndToEndTest() {
     std::filesystem::create_directories(temp / "app");
     std::filesystem::copy_file(NOTAREX_RUNNER, runner);
-    settingsText = "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) +
-                   "\r\nScale=2\r\n\r\n";
+    settingsText =
+        "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) + "\r\nScale=2\r\n\r\n";
     temp.Write("app/notarex-runner.ini", settingsText);
   }
 
@@ -112,7 +112,8 @@ TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
 
 // The whole system: the front-end's batch run with the real converter on real files.
 TEST_F(BatchRunEndToEndTest, RealConverterWritesTheMusFilesBesideTheFirstArgument) {
-  settingsText = "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_CONVERTER) + "\r\nScale=1\r\n\r\n";
+  settingsText =
+      "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_CONVERTER) + "\r\nScale=1\r\n\r\n";
   temp.Write("app/notarex-runner.ini", settingsText);
   std::filesystem::create_directories(temp / "music");
   std::filesystem::create_directories(temp / "other");

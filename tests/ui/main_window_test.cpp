@@ -237,9 +237,9 @@ TEST_F(MainWindowCommandsTest, DropsTakeLocalMidiFilesInOrder) {
                        QUrl::fromLocalFile(QStringLiteral("/music/folder.midi")),
                        QUrl::fromLocalFile(QString::fromStdString(longPath)),
                        QUrl::fromLocalFile(QStringLiteral("/music/a.MID"))});
-  EXPECT_EQ(form->Rows(), (std::vector<std::string>{"/music/a.MID", "/music/曲 1.rmi",
-                                                    "/music/folder.midi", longPath,
-                                                    "/music/a.MID"}));
+  EXPECT_EQ(form->Rows(),
+            (std::vector<std::string>{"/music/a.MID", "/music/曲 1.rmi", "/music/folder.midi",
+                                      longPath, "/music/a.MID"}));
   EXPECT_EQ(form->SelectedIndex(), -1);
 }
 
@@ -382,8 +382,11 @@ TEST_F(MainWindowCommandsTest, OutputFolderGetsOneTrailingDelimiterAndCancelKeep
   const struct {
     std::optional<std::string> answer;
     std::string folder;
-  } steps[] = {{std::nullopt, "/old/"}, {"/new/music", "/new/music/"}, {"/", "/"},
-               {std::nullopt, "/"}, {"/x/y/", "/x/y/"}};
+  } steps[] = {{std::nullopt, "/old/"},
+               {"/new/music", "/new/music/"},
+               {"/", "/"},
+               {std::nullopt, "/"},
+               {"/x/y/", "/x/y/"}};
   for (const auto& step : steps) {
     folders.answers = {step.answer};
     form->MMOutputFolder->trigger();
@@ -415,8 +418,8 @@ TEST_F(MainWindowCommandsTest, ConverterPathDialogKeepsThePathOnCancel) {
 
 TEST_F(MainWindowCommandsTest, LabelShortensStepByStepAsTheWindowNarrows) {
   auto form = StartWithConverter({"OutputFolder=/Music/MIDI/Songs/"});
-  const std::vector<std::string> forms = {"/Music/MIDI/Songs/", "/.../MIDI/Songs/", "/.../Songs/",
-                                          "/.../", ".../", ""};
+  const std::vector<std::string> forms = {
+      "/Music/MIDI/Songs/", "/.../MIDI/Songs/", "/.../Songs/", "/.../", ".../", ""};
   const QFontMetrics metrics(form->font());
   const int full = metrics.horizontalAdvance(QStringLiteral("/Music/MIDI/Songs/"));
   std::vector<bool> seen(forms.size(), false);
@@ -475,19 +478,20 @@ TEST_F(MainWindowCommandsTest, ClosingWritesTheCurrentOptionsAndBounds) {
   form->close();
   const std::string text = ReadFile(settingsPath);
   EXPECT_NE(text.find("Foo=1\r\n"), std::string::npos);
-  EXPECT_NE(text.find("Top=" + std::to_string(outer.top()) + "\r\nLeft=" +
-                      std::to_string(outer.left()) + "\r\nHeight=" +
-                      std::to_string(outer.height()) + "\r\nWidth=" +
-                      std::to_string(outer.width()) + "\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Top=" + std::to_string(outer.top()) + "\r\nLeft=" + std::to_string(outer.left()) +
+                "\r\nHeight=" + std::to_string(outer.height()) +
+                "\r\nWidth=" + std::to_string(outer.width()) + "\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("IconCnv=0\r\nScale=2\r\n"), std::string::npos) << text;
 }
 
 TEST_F(MainWindowCommandsTest, BoundsSurviveAStartAndCloseUnchanged) {
   WriteSettingsWithConverter();
-  temp.Write("bin/notarex-runner.ini",
-             ReadFile(settingsPath) + "[Window]\r\nTop=120\r\nLeft=80\r\nHeight=300\r\nWidth=420\r\n");
+  temp.Write(
+      "bin/notarex-runner.ini",
+      ReadFile(settingsPath) + "[Window]\r\nTop=120\r\nLeft=80\r\nHeight=300\r\nWidth=420\r\n");
   for (int round = 0; round < 2; ++round) {
     auto form = Start();
     form->close();

@@ -1,8 +1,8 @@
 // The main window's creation: the batch run and the interactive start.
 
+#include <unistd.h>
 #include <QAction>
 #include <QListWidget>
-#include <unistd.h>
 
 #include "tests/ui/main_window_fixture.h"
 
@@ -23,9 +23,9 @@ TEST_F(StartupTest, BatchRunLaunchesInTheFirstArgumentsFolderAndQuitsUnseen) {
     EXPECT_EQ(quitRequests, 1);
     EXPECT_EQ(form->Rows(), (std::vector<std::string>{args[1], args[2]}));
     ASSERT_EQ(launcher.launches.size(), 1u);
-    EXPECT_EQ(launcher.launches[0],
-              (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"",
-                             temp / "docs/"}));
+    EXPECT_EQ(
+        launcher.launches[0],
+        (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"", temp / "docs/"}));
     EXPECT_TRUE(boxes.shown.empty());
   }
   // The window was never closed, so nothing was written.
