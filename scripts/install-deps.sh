@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-ipafont-gothic
-  midicsv xdg-utils
+  midicsv xdg-utils python3
 )
 
 missing=()
