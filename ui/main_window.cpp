@@ -611,12 +611,19 @@ void TForm1::ShowError(std::string_view message) {
   services_.boxes.Show(message, kErrorCaption, MessageButtons::Ok);
 }
 
+bool TForm1::ConverterExists() {
+  if (notarex::FileExists(OpenDialog2->FileName)) {
+    return true;
+  }
+  ShowError(notarex::kConverterMissing);
+  return false;
+}
+
 void TForm1::Button1Click() {
-  const std::string& converter = OpenDialog2->FileName;
-  if (!notarex::FileExists(converter)) {
-    ShowError(notarex::kConverterMissing);
+  if (!ConverterExists()) {
     return;
   }
+  const std::string& converter = OpenDialog2->FileName;
   if (ListBox1->count() == 0) {
     ShowError(notarex::kListEmpty);
     return;
@@ -638,11 +645,10 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::MMFolderCnvClick() {
-  const std::string& converter = OpenDialog2->FileName;
-  if (!notarex::FileExists(converter)) {
-    ShowError(notarex::kConverterMissing);
+  if (!ConverterExists()) {
     return;
   }
+  const std::string& converter = OpenDialog2->FileName;
   if (!FolderDlg1->Execute()) {
     return;
   }
@@ -654,11 +660,10 @@ void TForm1::MMFolderCnvClick() {
 }
 
 void TForm1::MMExecuteClick() {
-  const std::string& converter = OpenDialog2->FileName;
-  if (!notarex::FileExists(converter)) {
-    ShowError(notarex::kConverterMissing);
+  if (!ConverterExists()) {
     return;
   }
+  const std::string& converter = OpenDialog2->FileName;
   services_.launcher.LaunchProgram(converter, std::nullopt, std::nullopt);
 }
 

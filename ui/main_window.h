@@ -154,6 +154,8 @@ class TForm1 : public QMainWindow {
   void BatchRun();
   void InteractiveStart();
   void ShowError(std::string_view message);
+  // Whether notarexPath names an existing file; reports it when not.
+  bool ConverterExists();
   void SetStayOnTop(bool on);
   void SelectRow(int index);
   // The window's outer frame: Top/Left/Height/Width of the settings.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "tests/support/core_fakes.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
@@ -21,82 +23,9 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-// Records every request and answers with a scripted result.
-class RecordingLauncher : public ProgramLauncher {
- public:
-  struct Launch {
-    std::string program;
-    std::optional<std::string> parameters;
-    std::optional<std::string> folder;
-  };
-
-  explicit RecordingLauncher(bool accept = true) : accept_(accept) {}
-
-  bool LaunchProgram(const std::string& program, const std::optional<std::string>& parameters,
-                     const std::optional<std::string>& folder) override {
-    launches.push_back({program, parameters, folder});
-    return accept_;
-  }
-  void OpenDocument(const std::string& path) override { documents.push_back(path); }
-
-  std::vector<Launch> launches;
-  std::vector<std::string> documents;
-
- private:
-  bool accept_;
-};
-
-// Gives the scripted answers in order; a question beyond the script fails the test.
-class ScriptedBoxes : public MessageBoxes {
- public:
-  struct Shown {
-    std::string text;
-    std::string caption;
-    MessageButtons buttons;
-  };
-
-  explicit ScriptedBoxes(std::deque<MessageAnswer> answers = {}) : answers_(std::move(answers)) {}
-
-  MessageAnswer Show(std::string_view text, std::string_view caption,
-                     MessageButtons buttons) override {
-    shown.push_back({std::string(text), std::string(caption), buttons});
-    if (answers_.empty()) {
-      ADD_FAILURE() << "unexpected message box: " << text;
-      return MessageAnswer::Ok;
-    }
-    const MessageAnswer answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-  }
-
-  std::vector<Shown> shown;
-
- private:
-  std::deque<MessageAnswer> answers_;
-};
-
-// A fresh folder that holds the outputs of a test; removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "notarex-launch-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-    path_ = pattern;
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-
-  // The folder as the program passes it around: with its trailing delimiter.
-  std::string Folder() const { return path_ + "/"; }
-  void AddFile(const std::string& name) const { std::ofstream(path_ + "/" + name) << "mus"; }
-  void AddFolder(const std::string& name) const {
-    std::filesystem::create_directory(path_ + "/" + name);
-  }
-
- private:
-  std::string path_;
-};
+using testing::RecordingLauncher;
+using testing::TempFolder;
+using ScriptedBoxes = testing::ScriptedMessageBoxes;
 
 // ---- IsMidiFile --------------------------------------------------------------------
 
@@ -189,7 +118,7 @@ TEST(RunConverterTest, GermanFolderRunPassesSwitchAndPattern) {
   EXPECT_EQ(launcher.launches[0].parameters, std::optional<std::string>("/x2 *.mid"));
   EXPECT_EQ(launcher.launches[0].folder, std::optional<std::string>("/music/in/"));
   EXPECT_EQ(arguments, "*.mid");
-  EXPECT_THAT(launcher.documents, IsEmpty());
+  EXPECT_THAT(launcher.openedDocuments, IsEmpty());
 }
 
 TEST(RunConverterTest, ReturnsWhetherTheLaunchWasAccepted) {
@@ -214,25 +143,25 @@ class ConfirmOverwriteTest : public ::testing::Test {
 };
 
 TEST_F(ConfirmOverwriteTest, EmptyListAsksNothing) {
-  out_.AddFile("a.mus");
+  out_.Write("a.mus", "mus");
   ScriptedBoxes boxes;
-  EXPECT_TRUE(ConfirmOverwrite({}, out_.Folder(), boxes));
+  EXPECT_TRUE(ConfirmOverwrite({}, out_.Path(), boxes));
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
 TEST_F(ConfirmOverwriteTest, NoExistingOutputAsksNothing) {
   ScriptedBoxes boxes;
-  EXPECT_TRUE(ConfirmOverwrite(Rows(), out_.Folder(), boxes));
-  EXPECT_TRUE(ConfirmOverwrite(Rows(), out_.Folder() + "missing/", boxes));
+  EXPECT_TRUE(ConfirmOverwrite(Rows(), out_.Path(), boxes));
+  EXPECT_TRUE(ConfirmOverwrite(Rows(), out_.Path() + "missing/", boxes));
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
 TEST_F(ConfirmOverwriteTest, TwoExistingOutputsAskOnceAndTheAnswerDecides) {
-  out_.AddFile("c.mus");  // row 2
-  out_.AddFile("f.mus");  // row 5
+  out_.Write("c.mus", "mus");  // row 2
+  out_.Write("f.mus", "mus");  // row 5
   for (const MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
     ScriptedBoxes boxes({answer});
-    EXPECT_EQ(ConfirmOverwrite(Rows(), out_.Folder(), boxes), answer == MessageAnswer::Ok);
+    EXPECT_EQ(ConfirmOverwrite(Rows(), out_.Path(), boxes), answer == MessageAnswer::Ok);
     ASSERT_THAT(boxes.shown, SizeIs(1));
     EXPECT_EQ(boxes.shown[0].text, kOverwriteQuestion);
     EXPECT_EQ(boxes.shown[0].caption, kConfirmCaption);
@@ -241,38 +170,38 @@ TEST_F(ConfirmOverwriteTest, TwoExistingOutputsAskOnceAndTheAnswerDecides) {
 }
 
 TEST_F(ConfirmOverwriteTest, LastRowsAreExaminedToo) {
-  out_.AddFile("d.mus");  // row 3 has no extension: ".mus" is appended
+  out_.Write("d.mus", "mus");  // row 3 has no extension: ".mus" is appended
   ScriptedBoxes boxes({MessageAnswer::Cancel});
-  EXPECT_FALSE(ConfirmOverwrite({"/in/x.mid", "/in/d"}, out_.Folder(), boxes));
+  EXPECT_FALSE(ConfirmOverwrite({"/in/x.mid", "/in/d"}, out_.Path(), boxes));
   EXPECT_THAT(boxes.shown, SizeIs(1));
 }
 
 TEST_F(ConfirmOverwriteTest, SameFileNameInTwoFoldersSharesOneOutput) {
-  out_.AddFile("song.mus");
+  out_.Write("song.mus", "mus");
   ScriptedBoxes boxes({MessageAnswer::Cancel});
-  EXPECT_FALSE(ConfirmOverwrite({"/one/song.mid", "/two/song.rmi"}, out_.Folder(), boxes));
+  EXPECT_FALSE(ConfirmOverwrite({"/one/song.mid", "/two/song.rmi"}, out_.Path(), boxes));
   EXPECT_THAT(boxes.shown, SizeIs(1));
 }
 
 TEST_F(ConfirmOverwriteTest, FolderNamedLikeTheOutputDoesNotCount) {
-  out_.AddFolder("song.mus");
+  std::filesystem::create_directories(out_ / "song.mus");
   ScriptedBoxes boxes;
-  EXPECT_TRUE(ConfirmOverwrite({"/in/song.mid"}, out_.Folder(), boxes));
+  EXPECT_TRUE(ConfirmOverwrite({"/in/song.mid"}, out_.Path(), boxes));
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
 TEST_F(ConfirmOverwriteTest, FolderIsUsedUnchanged) {
   // Without a trailing delimiter the name is appended directly.
-  out_.AddFile("prefix-song.mus");
+  out_.Write("prefix-song.mus", "mus");
   ScriptedBoxes boxes({MessageAnswer::Cancel});
-  EXPECT_FALSE(ConfirmOverwrite({"/in/song.mid"}, out_.Folder() + "prefix-", boxes));
+  EXPECT_FALSE(ConfirmOverwrite({"/in/song.mid"}, out_.Path() + "prefix-", boxes));
   EXPECT_THAT(boxes.shown, SizeIs(1));
 }
 
 TEST_F(ConfirmOverwriteTest, RowsFollowTheGivenPathSyntax) {
-  out_.AddFile("\x95\x5C.mus");  // "表.mus" in Shift-JIS
+  out_.Write("\x95\x5C.mus", "mus");  // "表.mus" in Shift-JIS
   ScriptedBoxes boxes({MessageAnswer::Cancel});
-  EXPECT_FALSE(ConfirmOverwrite({"C:\\in\\\x95\x5C.mid"}, out_.Folder(), boxes, kWindowsPaths));
+  EXPECT_FALSE(ConfirmOverwrite({"C:\\in\\\x95\x5C.mid"}, out_.Path(), boxes, kWindowsPaths));
   EXPECT_THAT(boxes.shown, SizeIs(1));
 }
 
@@ -299,7 +228,7 @@ TEST(RunOnFileListTest, ConverterSeesExactlyTheRows) {
   TempFolder out;
   const std::vector<std::string> rows = {"/a b/x.mid", "-y.rmi", "/日本語/\tz.midi",
                                          "/q/it's\\.mid"};
-  ASSERT_EQ(RunOnFileList(rows, out.Folder(), 1, "/bin/notarex", boxes, launcher),
+  ASSERT_EQ(RunOnFileList(rows, out.Path(), 1, "/bin/notarex", boxes, launcher),
             ListRunResult::Launched);
   ASSERT_THAT(launcher.launches, SizeIs(1));
   std::vector<std::string> expected = {"/x1"};
@@ -324,11 +253,11 @@ TEST(RunOnFileListTest, AnswerAndLaunchResultDecide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder out;
-    out.AddFile("b.mus");
+    out.Write("b.mus", "mus");
     RecordingLauncher launcher(c.accept);
     ScriptedBoxes boxes(c.answers);
     EXPECT_EQ(
-        RunOnFileList({"/in/a.mid", "/in/b.mid"}, out.Folder(), 2, "/bin/notarex", boxes, launcher),
+        RunOnFileList({"/in/a.mid", "/in/b.mid"}, out.Path(), 2, "/bin/notarex", boxes, launcher),
         c.expected);
     EXPECT_THAT(boxes.shown, SizeIs(1));
     EXPECT_THAT(launcher.launches, SizeIs(c.launches));
@@ -345,10 +274,10 @@ TEST(RunOnFileListTest, RowThatCannotBeQuotedRefusesBeforeAsking) {
   for (const auto& rows : badRows) {
     SCOPED_TRACE(rows.back());
     TempFolder out;
-    out.AddFile("ok.mus");  // an overwrite question would be due
+    out.Write("ok.mus", "mus");  // an overwrite question would be due
     RecordingLauncher launcher;
     ScriptedBoxes boxes({MessageAnswer::Ok});
-    EXPECT_EQ(RunOnFileList(rows, out.Folder(), 0, "/bin/notarex", boxes, launcher),
+    EXPECT_EQ(RunOnFileList(rows, out.Path(), 0, "/bin/notarex", boxes, launcher),
               ListRunResult::Refused);
     EXPECT_THAT(boxes.shown, IsEmpty());
     EXPECT_THAT(launcher.launches, IsEmpty());

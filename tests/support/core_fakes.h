@@ -23,6 +23,9 @@ struct ShownBox {
 
 class ScriptedMessageBoxes : public MessageBoxes {
  public:
+  explicit ScriptedMessageBoxes(std::deque<MessageAnswer> script = {})
+      : answers(std::move(script)) {}
+
   // Answers given in turn; once used up, every box is answered with OK.
   std::deque<MessageAnswer> answers;
   std::vector<ShownBox> shown;
@@ -48,6 +51,8 @@ struct LaunchRequest {
 
 class RecordingLauncher : public ProgramLauncher {
  public:
+  explicit RecordingLauncher(bool acceptLaunches = true) : accept(acceptLaunches) {}
+
   bool accept = true;  // the result of every launch
   std::vector<LaunchRequest> launches;
   std::vector<std::string> openedDocuments;
