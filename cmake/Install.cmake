@@ -11,10 +11,5 @@ endif()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.html DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 32 64 128)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/resources/icons/notarex-runner-${size}.png)
-    install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/notarex-runner-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME notarex-runner.png)
-  endif()
-endforeach()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
