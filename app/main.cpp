@@ -49,6 +49,9 @@ int main(int argc, char* argv[]) {
   };
 
   TForm1 form(startup, services);
+  // From here on the message boxes belong to the main window, so the desktop puts them
+  // over it and gives them the focus; those of a batch run belong to the application.
+  boxes.SetParent(&form);
   TAboutBox aboutBox;
   form.SetAboutBox(&aboutBox);
 
