@@ -15,7 +15,7 @@ class PosixProgramLauncher : public ProgramLauncher {
   // launcher never waits for it, leaves no zombie behind, and the program outlives the
   // caller. Standard input, output and error are inherited; no other descriptor is.
   // Refused (false) when the working folder does not exist, when the program is missing
-  // or cannot be run, or when the argument list is too long for the system (E2BIG).
+  // or cannot be run, or when the argument list is too long for the kernel (E2BIG).
   bool LaunchProgram(const std::string& program, const std::optional<std::string>& parameters,
                      const std::optional<std::string>& folder) override;
 

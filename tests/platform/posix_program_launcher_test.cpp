@@ -188,8 +188,9 @@ class RefusedLaunchTest : public PosixProgramLauncherTest,
 
 TEST_P(RefusedLaunchTest, IsReportedAndNothingRuns) {
   const RefusedCase& c = GetParam();
-  const fs::path plainFile = temp_ / "plain.sh";
-  std::ofstream(plainFile) << "#!/bin/sh\necho started >\"$RECORD_ARGS_OUT\"\n";
+  // The recorder itself, without permission to run it.
+  const fs::path plainFile = temp_ / "plain-recorder";
+  fs::copy_file(kRecorder, plainFile);
   fs::permissions(plainFile, fs::perms::owner_read | fs::perms::owner_write |
                                  fs::perms::group_read | fs::perms::others_read);
 
