@@ -41,8 +41,6 @@ using notarex::MessageButtons;
 // The layout, in pixels at 96 dots per inch.
 constexpr int kDesignOuterWidth = 299;
 constexpr int kDesignOuterHeight = 246;
-constexpr int kDesignClientWidth = 291;
-constexpr int kDesignClientHeight = 200;
 constexpr int kPanelHeight = 22;
 constexpr int kLabelLeft = 4;
 constexpr int kLabelTop = 6;
@@ -52,7 +50,6 @@ constexpr int kButtonTop = 2;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 20;
 constexpr int kButtonRightGap = 2;
-constexpr int kListItemHeight = 12;
 
 constexpr char kMidiQtFilter[] = "MIDIファイル (*.mid *.rmi *.midi)";
 constexpr char kConverterFilter[] = "notarex|notarex.exe";
