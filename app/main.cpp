@@ -20,6 +20,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Termination signals are caught from the start; they are acted on in the message
+  // loop, once the main window exists.
+  notarex::TerminationSignals terminationSignals;
   // Only FormCreate shows the main window; closing it ends the program.
   // The application's title is the window caption and the error box caption; it is
   // not set as Qt's display name, which Qt would append to every dialog's caption.
@@ -58,7 +61,6 @@ int main(int argc, char* argv[]) {
   // The end of the desktop session and termination signals close the window as the
   // user would, so the settings are written. A batch run never writes them: it only
   // ends sooner.
-  notarex::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &notarex::TerminationSignals::terminationRequested, &form,
                    [&form] {
                      if (form.IsBatchRun()) {

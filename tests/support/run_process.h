@@ -16,8 +16,10 @@ extern char** environ;
 
 namespace notarex::testing {
 
-inline int RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& extraEnvironment = {}) {
+// Starts a program (argument vector, no shell) with extra environment variables and
+// returns its process id, or -1.
+inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> argvStrings = {program};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -38,11 +40,23 @@ inline int RunProcess(const std::string& program, const std::vector<std::string>
   if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
     return -1;
   }
+  return pid;
+}
+
+// Waits for a started program to end: its exit status, or -1 when it did not exit
+// normally.
+inline int WaitForExit(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) {
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline int RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extraEnvironment = {}) {
+  const pid_t pid = StartProcess(program, arguments, extraEnvironment);
+  return pid < 0 ? -1 : WaitForExit(pid);
 }
 
 // Waits up to `limit` for `path` to exist.
