@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+BUILD_TARGETS="notarex-runner notarex" bash scripts/build.sh build
 
 settings="$root/build/notarex-runner.ini"
 if [ ! -e "$settings" ]; then
@@ -23,7 +23,15 @@ for name in freedink-104.mid openmsx-coconut_run2.mid planetblupi-music003.mid; 
   samples+=("$demo/$name")
 done
 
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+if [ -z "${DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  # Without a desktop session there is no runtime folder; give Qt one of its own.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$root/build/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+  fi
+fi
 "$root/build/notarex-runner" "${samples[@]}"
 
 # The converter runs on its own after the front-end has ended: wait for its outputs.
