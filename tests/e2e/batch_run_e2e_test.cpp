@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/run_process.h"
@@ -14,13 +12,6 @@
 
 namespace notarex::testing {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The record_args record: pid, ppid, sid, working folder, descriptors, argv...
 std::vector<std::string> RecordFields(const std::string& path) {

@@ -70,7 +70,7 @@ ByteVector Raw(const char (&s)[N]) {
   return ByteVector(s, s + N - 1);  // every byte, the NULs included
 }
 
-class MalformedInput : public testing::TestWithParam<MalformedCase> {};
+class MalformedInput : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedInput, IsRefusedWithAMessageThatSaysWhy) {
   const MalformedCase& c = GetParam();
@@ -81,7 +81,7 @@ TEST_P(MalformedInput, IsRefusedWithAMessageThatSaysWhy) {
 // Offsets: the header chunk is 14 bytes, so the first track's events begin at 22.
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedInput,
-    testing::Values(
+    ::testing::Values(
         MalformedCase{"EmptyFile", {}, "empty file"},
         MalformedCase{"TextFile", Raw("Hello, this is a text file.\n"),
                       "not a MIDI file (no \"MThd\" header)"},
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"RiffWithoutData", Raw("RIFF\x0c\0\0\0RMIDLIST\0\0\0\0"),
                       "RIFF MIDI file without a \"data\" chunk"},
         MalformedCase{"ShortRiff", Raw("RIFF\1\0"), "truncated RIFF header"}),
-    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
 TEST(MidiReader, KeepsRunningStatusAcrossMetaAndSysExEvents) {
   // Running status 0x90 set by the first note goes on after a text event and a SysEx.

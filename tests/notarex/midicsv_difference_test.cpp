@@ -87,7 +87,7 @@ std::vector<std::string> MidicsvEvents(const std::string& path) {
   return lines;
 }
 
-class MidicsvDifference : public testing::TestWithParam<std::string> {};
+class MidicsvDifference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MidicsvDifference, ChannelEventsEqualThoseMidicsvPrints) {
   if (::access(kMidicsv, X_OK) != 0) {
@@ -104,7 +104,7 @@ TEST_P(MidicsvDifference, ChannelEventsEqualThoseMidicsvPrints) {
   }
 }
 
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name;
   for (const char c : info.param.substr(0, info.param.size() - 4)) {
     name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -112,7 +112,7 @@ std::string TestName(const testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, MidicsvDifference, testing::ValuesIn(RealFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(RealFiles, MidicsvDifference, ::testing::ValuesIn(RealFiles()), TestName);
 
 TEST(RealFiles, AreCommitted) {
   EXPECT_GE(RealFiles().size(), 10U);

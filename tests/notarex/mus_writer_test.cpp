@@ -17,7 +17,7 @@ using test::Chunk;
 using test::Concat;
 using test::Header;
 using test::Track;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 std::string Convert(const ByteVector& bytes, NoteNameStyle style = NoteNameStyle::English,
                     const std::string& source = "test.mid") {
@@ -90,8 +90,8 @@ TEST(MusWriter, PairsRepeatedNotesFirstInFirstOut) {
   const ByteVector file = Concat({Header(0, 1, 96), Track({0x00, 0x90, 60, 11, 0x0A, 60, 22,  //
                                                            0x0A, 0x80, 60, 0, 0x14, 60, 0})});
   EXPECT_THAT(NoteLinesOf(Convert(file)),
-              testing::ElementsAre("note: 1:1:0 0.000 1 C4 20 0.104 11",
-                                   "note: 1:1:10 0.052 1 C4 30 0.156 22"));
+              ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 20 0.104 11",
+                                     "note: 1:1:10 0.052 1 C4 30 0.156 22"));
 }
 
 TEST(MusWriter, KeepsKeysApartByChannelAndPitch) {
@@ -99,10 +99,10 @@ TEST(MusWriter, KeepsKeysApartByChannelAndPitch) {
   const ByteVector file =
       Concat({Header(0, 1, 96), Track({0x00, 0x90, 60, 1, 0x00, 0x91, 60, 2, 0x00, 0x90, 61, 3,
                                        0x05, 0x81, 60, 0, 0x05, 0x80, 61, 0, 0x05, 0x80, 60, 0})});
-  EXPECT_THAT(
-      NoteLinesOf(Convert(file)),
-      testing::ElementsAre("note: 1:1:0 0.000 1 C4 15 0.078 1", "note: 1:1:0 0.000 2 C4 5 0.026 2",
-                           "note: 1:1:0 0.000 1 C#4 10 0.052 3"));
+  EXPECT_THAT(NoteLinesOf(Convert(file)),
+              ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 15 0.078 1",
+                                     "note: 1:1:0 0.000 2 C4 5 0.026 2",
+                                     "note: 1:1:0 0.000 1 C#4 10 0.052 3"));
 }
 
 TEST(MusWriter, WritesNotesInTheOrderOfTheirStarts) {
@@ -110,8 +110,8 @@ TEST(MusWriter, WritesNotesInTheOrderOfTheirStarts) {
   const ByteVector file = Concat({Header(0, 1, 96), Track({0x00, 0x90, 48, 70, 0x10, 0x90, 72, 80,
                                                            0x10, 0x80, 72, 0, 0x40, 0x80, 48, 0})});
   EXPECT_THAT(NoteLinesOf(Convert(file)),
-              testing::ElementsAre("note: 1:1:0 0.000 1 C3 96 0.500 70",
-                                   "note: 1:1:16 0.083 1 C5 16 0.084 80"));
+              ::testing::ElementsAre("note: 1:1:0 0.000 1 C3 96 0.500 70",
+                                     "note: 1:1:16 0.083 1 C5 16 0.084 80"));
 }
 
 TEST(MusWriter, EndsSoundingNotesWithTheTrackAndIgnoresStrayNoteOffs) {
@@ -119,7 +119,7 @@ TEST(MusWriter, EndsSoundingNotesWithTheTrackAndIgnoresStrayNoteOffs) {
       {Header(0, 1, 96), Track({0x00, 0x80, 50, 0,  // off, nothing on
                                 0x00, 0x90, 62, 90, 0x60, 0xFF, 0x2F, 0x00, 0x00, 0x80, 62, 0})});
   const std::string mus = Convert(file);
-  EXPECT_THAT(NoteLinesOf(mus), testing::ElementsAre("note: 1:1:0 0.000 1 D4 96 0.500 90"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 1:1:0 0.000 1 D4 96 0.500 90"));
   EXPECT_THAT(mus, HasSubstr("notes: 1\nnote:"));
   EXPECT_THAT(mus, HasSubstr("end: 96 1:2:0 0.500\n"));
 }
@@ -133,9 +133,9 @@ TEST(MusWriter, PairsNotesAroundOneThatNeverEnds) {
                                        3,    0x0A, 0x80, 62,  0,               //
                                        0x3C, 0xFF, 0x2F, 0x00})});
   EXPECT_THAT(NoteLinesOf(Convert(file)),
-              testing::ElementsAre("note: 1:1:0 0.000 1 C4 20 0.104 1",
-                                   "note: 1:1:10 0.052 1 C4 90 0.469 2",
-                                   "note: 1:1:30 0.156 1 D4 10 0.052 3"));
+              ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 20 0.104 1",
+                                     "note: 1:1:10 0.052 1 C4 90 0.469 2",
+                                     "note: 1:1:30 0.156 1 D4 10 0.052 3"));
 }
 
 TEST(MusWriter, KeepsTheSamePairingAcrossTracks) {
@@ -144,10 +144,10 @@ TEST(MusWriter, KeepsTheSamePairingAcrossTracks) {
   const ByteVector file =
       Concat({Header(1, 2, 96), Track({0x00, 0x90, 60, 1, 0x60, 0x90, 60, 2, 0x00, 0x80, 60, 0}),
               Track({0x30, 0x80, 60, 0, 0x00, 0x90, 60, 4, 0x30, 0x80, 60, 0})});
-  EXPECT_THAT(
-      NoteLinesOf(Convert(file)),
-      testing::ElementsAre("note: 1:1:0 0.000 1 C4 96 0.500 1", "note: 1:2:0 0.500 1 C4 0 0.000 2",
-                           "note: 1:1:48 0.250 1 C4 48 0.250 4"));
+  EXPECT_THAT(NoteLinesOf(Convert(file)),
+              ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 96 0.500 1",
+                                     "note: 1:2:0 0.500 1 C4 0 0.000 2",
+                                     "note: 1:1:48 0.250 1 C4 48 0.250 4"));
 }
 
 TEST(MusWriter, GivesEveryFormatTwoTrackItsOwnTempoMap) {
@@ -171,7 +171,7 @@ TEST(MusWriter, WritesSmptePositionsAsFrameAndTick) {
   const std::string mus = Convert(file, NoteNameStyle::German);
   EXPECT_THAT(mus, HasSubstr("division: SMPTE 25 frames per second, 40 ticks per frame\n"));
   EXPECT_THAT(mus, HasSubstr("positions: frame:tick\n"));
-  EXPECT_THAT(NoteLinesOf(mus), testing::ElementsAre("note: 0:0 0.000 1 A4 213 0.213 1"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 0:0 0.000 1 A4 213 0.213 1"));
   EXPECT_THAT(mus, HasSubstr("end: 213 5:13 0.213\n"));
 }
 
@@ -180,11 +180,11 @@ TEST(MusWriter, NamesTheNotesInTheChosenStyle) {
       Concat({Header(0, 1, 96),
               Track({0x00, 0x90, 70, 1, 0x00, 0x90, 71, 1, 0x01, 0x80, 70, 0, 0x00, 0x80, 71, 0})});
   EXPECT_THAT(NoteLinesOf(Convert(file, NoteNameStyle::German)),
-              testing::ElementsAre(HasSubstr(" B4 "), HasSubstr(" H4 ")));
+              ::testing::ElementsAre(HasSubstr(" B4 "), HasSubstr(" H4 ")));
   EXPECT_THAT(NoteLinesOf(Convert(file, NoteNameStyle::Italian)),
-              testing::ElementsAre(HasSubstr(" La#4 "), HasSubstr(" Si4 ")));
+              ::testing::ElementsAre(HasSubstr(" La#4 "), HasSubstr(" Si4 ")));
   EXPECT_THAT(NoteLinesOf(Convert(file, NoteNameStyle::English)),
-              testing::ElementsAre(HasSubstr(" A#4 "), HasSubstr(" B4 ")));
+              ::testing::ElementsAre(HasSubstr(" A#4 "), HasSubstr(" B4 ")));
 }
 
 TEST(MusWriter, WritesNothingForAFileWithABadTrack) {

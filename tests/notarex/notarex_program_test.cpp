@@ -20,9 +20,9 @@ using test::ReadFile;
 using test::RunProgram;
 using test::TempFolder;
 using test::WriteFile;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
 
@@ -44,7 +44,7 @@ struct CommandLineCase {
   std::vector<std::string> afterwards;  // the working folder's names after the run
 };
 
-class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, ExitsWithTheStatusAndLeavesTheFilesExpected) {
   const CommandLineCase& c = GetParam();
@@ -57,7 +57,7 @@ TEST_P(CommandLine, ExitsWithTheStatusAndLeavesTheFilesExpected) {
   }
   std::vector<std::string> argv = {kNotarex};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  const test::ProgramRun run = RunProgram(argv, work.path());
+  const test::ProgramRun run = RunProgram(argv, work.Path());
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
   EXPECT_THAT(run.out, HasSubstr(c.out));
   if (std::string(c.err).empty()) {
@@ -65,12 +65,12 @@ TEST_P(CommandLine, ExitsWithTheStatusAndLeavesTheFilesExpected) {
   } else {
     EXPECT_THAT(run.err, HasSubstr(c.err));
   }
-  EXPECT_EQ(ListFolder(work.path()), c.afterwards);
+  EXPECT_EQ(ListFolder(work.Path()), c.afterwards);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
-    testing::Values(
+    ::testing::Values(
         CommandLineCase{"NoArgumentsPrintsUsage",
                         {},
                         {{"a.mid", kReal}},
@@ -174,13 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "would replace the input itself",
                         {"song.mus"}}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
-class NotarexProgram : public testing::Test {
+class NotarexProgram : public ::testing::Test {
  protected:
   test::ProgramRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), kNotarex);
-    return RunProgram(args, work_.path());
+    return RunProgram(args, work_.Path());
   }
   TempFolder work_;
 };
@@ -196,7 +196,7 @@ TEST_F(NotarexProgram, TakesAbsolutePathsAndTheStyleSwitch) {
   // The same input in German replaces the earlier output.
   ASSERT_EQ(Run({"/x2", sources / "tune.mid"}).exitCode, 0);
   EXPECT_THAT(ReadFile(work_ / "tune.mus"), HasSubstr("note: 5:1:160 10.964 1 B3 160 0.286 100\n"));
-  EXPECT_THAT(ListFolder(work_.path()), ElementsAre("tune.mus"));
+  EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("tune.mus"));
 }
 
 TEST_F(NotarexProgram, GivesTheSameBytesForTheSameInput) {
@@ -233,7 +233,7 @@ TEST_F(NotarexProgram, AFailedConversionKeepsThePreviousOutputAndLeavesNoTempora
             "notarex: song.mid: track 2: data byte 0x40 without a running status at "
             "offset 35\n");
   EXPECT_EQ(ReadFile(work_ / "song.mus"), "the previous output\n");
-  EXPECT_THAT(ListFolder(work_.path()), ElementsAre("song.mid", "song.mus"));
+  EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("song.mid", "song.mus"));
 }
 
 TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {

@@ -1,9 +1,11 @@
 #pragma once
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it,
+// and reading a file's bytes.
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -42,5 +44,13 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The whole content of a file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 }  // namespace notarex::testing

@@ -8,9 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,13 +63,6 @@ class MainWindowTest : public ::testing::Test {
         .requestQuit = [this] { ++quitRequests; },
     };
     return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, services);
-  }
-
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
   }
 
   static std::vector<std::string> Texts(const std::vector<ShownBox>& shown) {
