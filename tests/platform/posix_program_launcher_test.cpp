@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace notarex {
 namespace {
 
@@ -40,9 +42,7 @@ struct Record {
 class PosixProgramLauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "notarex-launcher-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    temp_ = fs::canonical(pattern);
+    temp_ = fs::canonical(folder_.Path());
     recordPath_ = temp_ / "record";
     ::setenv("RECORD_ARGS_OUT", recordPath_.c_str(), 1);
     ::unsetenv("RECORD_ARGS_WAIT_FOR");
@@ -52,7 +52,6 @@ class PosixProgramLauncherTest : public ::testing::Test {
     fs::current_path(previousFolder_);
     ::unsetenv("RECORD_ARGS_OUT");
     ::unsetenv("RECORD_ARGS_WAIT_FOR");
-    fs::remove_all(temp_);
   }
 
   bool RecordExists() const { return fs::exists(recordPath_); }
@@ -63,11 +62,10 @@ class PosixProgramLauncherTest : public ::testing::Test {
     for (int i = 0; i < 3000 && !RecordExists(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::ifstream in(recordPath_, std::ios::binary);
-    if (!in) {
+    if (!RecordExists()) {
       return std::nullopt;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testing::ReadFile(recordPath_);
     std::vector<std::string> fields;
     for (std::size_t start = 0; start < bytes.size();) {
       const std::size_t end = bytes.find('\0', start);
@@ -87,6 +85,7 @@ class PosixProgramLauncherTest : public ::testing::Test {
     return record;
   }
 
+  testing::TempFolder folder_;
   fs::path temp_;
   fs::path recordPath_;
   fs::path previousFolder_;

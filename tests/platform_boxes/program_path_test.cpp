@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace notarex {
 namespace {
 
@@ -22,19 +24,14 @@ class MakeAbsoluteArgumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    char pattern[] = "/tmp/notarex-cwd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
     fs::current_path(folder_);
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   fs::path previous_;
-  std::string folder_;
+  testing::TempFolder temp_;
+  // The folder without its trailing "/".
+  std::string folder_ = temp_.Path().substr(0, temp_.Path().size() - 1);
 };
 
 TEST_F(MakeAbsoluteArgumentTest, RelativeArgumentsJoinTheCurrentFolder) {
