@@ -32,6 +32,7 @@ class ScriptedFileChooser : public FileChooser {
 };
 
 struct BrowseRequest {
+  QWidget* owner = nullptr;
   std::string title;
   std::string root;
 };
@@ -41,9 +42,9 @@ class ScriptedFolderBrowser : public FolderBrowser {
   std::deque<std::optional<std::string>> answers;  // nullopt: the user cancels
   std::vector<BrowseRequest> requests;
 
-  std::optional<std::string> Browse(QWidget*, const std::string& title,
+  std::optional<std::string> Browse(QWidget* owner, const std::string& title,
                                     const std::string& root) override {
-    requests.push_back({title, root});
+    requests.push_back({owner, title, root});
     if (answers.empty()) {
       return std::nullopt;
     }

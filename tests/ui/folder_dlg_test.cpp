@@ -17,44 +17,24 @@
 #include <vector>
 
 #include "platform/folder_browser.h"
+#include "tests/support/ui_fakes.h"
 #include "ui_test_app.h"
 
 namespace {
 
-// A browser that records what it was given and answers from a script.
-class ScriptedBrowser : public FolderBrowser {
- public:
-  struct Call {
-    QWidget* owner;
-    std::string title;
-    std::string root;
-  };
-
-  std::optional<std::string> Browse(QWidget* owner, const std::string& title,
-                                    const std::string& root) override {
-    calls.push_back({owner, title, root});
-    std::optional<std::string> answer = answers.empty() ? std::nullopt : answers.front();
-    if (!answers.empty()) {
-      answers.pop_front();
-    }
-    return answer;
-  }
-
-  std::deque<std::optional<std::string>> answers;
-  std::vector<Call> calls;
-};
+using notarex::testing::ScriptedFolderBrowser;
 
 class FolderDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureTestApplication();
     owner = std::make_unique<QWidget>();
-    browser = std::make_shared<ScriptedBrowser>();
+    browser = std::make_shared<ScriptedFolderBrowser>();
     dlg = new TFolderDlg(owner.get(), browser);
   }
 
   std::unique_ptr<QWidget> owner;
-  std::shared_ptr<ScriptedBrowser> browser;
+  std::shared_ptr<ScriptedFolderBrowser> browser;
   TFolderDlg* dlg = nullptr;  // owned by `owner`
 };
 
@@ -64,7 +44,7 @@ TEST_F(FolderDlgTest, StartsEmptyAndIsOwnedByItsWindow) {
   EXPECT_EQ(dlg->FolderName, "");
   EXPECT_EQ(dlg->parent(), owner.get());
   EXPECT_EQ(dlg->Owner(), owner.get());
-  EXPECT_TRUE(browser->calls.empty());
+  EXPECT_TRUE(browser->requests.empty());
 }
 
 TEST_F(FolderDlgTest, CancelAfterConfirmEmptiesTheResult) {
@@ -73,7 +53,7 @@ TEST_F(FolderDlgTest, CancelAfterConfirmEmptiesTheResult) {
   EXPECT_EQ(dlg->FolderName, "/home/user/曲");
   EXPECT_FALSE(dlg->Execute());
   EXPECT_EQ(dlg->FolderName, "");
-  EXPECT_EQ(browser->calls.size(), 2u);
+  EXPECT_EQ(browser->requests.size(), 2u);
 }
 
 TEST_F(FolderDlgTest, CancelEmptiesAValueTheOwnerStoredThere) {
@@ -124,15 +104,15 @@ TEST_F(FolderDlgTest, TitleAndRootReachTheBrowser) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    browser->calls.clear();
+    browser->requests.clear();
     browser->answers = {std::string("/x")};
     dlg->Title = row.title;
     dlg->Root = row.root;
     EXPECT_TRUE(dlg->Execute());
-    ASSERT_EQ(browser->calls.size(), 1u);
-    EXPECT_EQ(browser->calls[0].owner, owner.get());
-    EXPECT_EQ(browser->calls[0].title, row.title);
-    EXPECT_EQ(browser->calls[0].root, row.root);
+    ASSERT_EQ(browser->requests.size(), 1u);
+    EXPECT_EQ(browser->requests[0].owner, owner.get());
+    EXPECT_EQ(browser->requests[0].title, row.title);
+    EXPECT_EQ(browser->requests[0].root, row.root);
     // Execute changes nothing but the result.
     EXPECT_EQ(dlg->Title, row.title);
     EXPECT_EQ(dlg->Root, row.root);
