@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/folder_browser.h"
+#include "tests/support/modal_dialog_script.h"
 #include "tests/support/ui_fakes.h"
 #include "ui_test_app.h"
 
@@ -125,13 +126,9 @@ TEST(FolderDlgDefault, UsesThePlatformBrowserWhenNoneIsGiven) {
   TFolderDlg dlg(&owner);
   dlg.Title = "default browser";
   QString seenTitle;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* fd = qobject_cast<QFileDialog*>(w); fd != nullptr && fd->isVisible()) {
-        seenTitle = fd->windowTitle();
-        fd->reject();
-      }
-    }
+  notarex::testing::WhenDialogOpens<QFileDialog>([&](QFileDialog* fd) {
+    seenTitle = fd->windowTitle();
+    fd->reject();
   });
   EXPECT_FALSE(dlg.Execute());
   EXPECT_EQ(seenTitle, QStringLiteral("default browser"));
@@ -152,14 +149,9 @@ class QtFolderBrowserTest : public ::testing::Test {
   std::optional<std::string> Run(QWidget* owner, const std::string& title, const std::string& root,
                                  std::function<void(QFileDialog*)> act) {
     found = false;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* fd = qobject_cast<QFileDialog*>(w); fd != nullptr && fd->isVisible()) {
-          found = true;
-          act(fd);
-          return;
-        }
-      }
+    notarex::testing::WhenDialogOpens<QFileDialog>([&, act](QFileDialog* fd) {
+      found = true;
+      act(fd);
     });
     return browser.Browse(owner, title, root);
   }
