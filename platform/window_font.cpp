@@ -22,14 +22,18 @@ const char* const kGenericFamilies[] = {
     "sans serif", "sans-serif", "sans", "helvetica", "system-ui", "ui-sans-serif",
 };
 
-// Applies the application font when the first widget is polished, then removes itself.
+// Applies the application font when the first window is polished, then removes itself.
 class ApplicationFontInstaller : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+    // A window is polished before it is first laid out: when it is shown, when a menu
+    // pops up, or on the message loop's first turn after it was made. The widgets inside
+    // windows are polished as soon as they are made, which a run without windows does too.
+    if (event->type() == QEvent::Polish && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
       qApp->removeEventFilter(this);
       ApplyApplicationFont();
       deleteLater();

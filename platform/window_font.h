@@ -40,7 +40,9 @@ QFont ApplicationFont(const QFont& desktopFont);
 // QApplication.
 void ApplyApplicationFont();
 
-// Arranges for ApplyApplicationFont() to run when the first widget is polished, that is
-// before any window is laid out or shown. A run that shows no window therefore never
-// looks at fonts. Call once after the QApplication exists; later calls do nothing.
+// Arranges for ApplyApplicationFont() to run when the first window (a top-level widget:
+// main window, menu, dialog, message box) is polished, before it is first laid out or
+// shown. Until then nothing about fonts is looked at, so start-up and a batch run that
+// shows nothing do no font work for it. Call once after the QApplication exists; later
+// calls do nothing.
 void InstallApplicationFont();

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 
 #include "core/message_boxes.h"
@@ -68,28 +70,43 @@ void ExpectJapaneseGothic(const QFont& font, const char* surface) {
                              << QStringList(faces.values()).join(',').toStdString();
 }
 
-// Every column header of the dialog's views and every sidebar entry fits its place.
-void ExpectTextsShownWhole(QFileDialog& dialog) {
-  const auto views = dialog.findChildren<QTreeView*>();
-  ASSERT_FALSE(views.isEmpty());
-  for (QTreeView* view : views) {
+// Every column header of the dialog's views, the entries of every column but the names
+// and every sidebar entry fit their places, once the dialog has laid them out.
+bool TextsShownWhole(QFileDialog& dialog, QStringList& cut) {
+  cut.clear();
+  for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+    const QAbstractItemView& items = *view;
     QHeaderView* header = view->header();
     for (int section = 0; section < header->count(); ++section) {
-      if (!header->isSectionHidden(section)) {
-        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section))
-            << header->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+      if (header->isSectionHidden(section)) {
+        continue;
+      }
+      const int needed = section == 0 ? header->sectionSizeHint(section)
+                                      : std::max(header->sectionSizeHint(section),
+                                                 items.sizeHintForColumn(section));
+      if (header->sectionSize(section) < needed) {
+        cut << header->model()->headerData(section, Qt::Horizontal).toString();
       }
     }
   }
   auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
-  ASSERT_NE(sidebar, nullptr);
-  ASSERT_NE(sidebar->model(), nullptr);
-  ASSERT_GT(sidebar->model()->rowCount(), 0);
+  if (sidebar == nullptr || sidebar->model() == nullptr || sidebar->model()->rowCount() == 0) {
+    cut << QStringLiteral("(no sidebar)");
+    return false;
+  }
   for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
     const QModelIndex index = sidebar->model()->index(row, 0);
-    EXPECT_GE(sidebar->viewport()->width(), sidebar->sizeHintForIndex(index).width())
-        << index.data().toString().toStdString();
+    if (sidebar->viewport()->width() < sidebar->sizeHintForIndex(index).width()) {
+      cut << index.data().toString();
+    }
   }
+  return cut.isEmpty();
+}
+
+void ExpectTextsShownWhole(QFileDialog& dialog) {
+  QStringList cut;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return TextsShownWhole(dialog, cut); }, 5000))
+      << cut.join(',').toStdString();
 }
 
 // The text of the type column for `path` in the dialog's list, once it is known.
@@ -123,6 +140,13 @@ class JapaneseSurfacesTest : public MainWindowTest {
     ASSERT_TRUE(temp_.isValid());
     folder_ = temp_.path() + QString::fromUtf8("/楽譜");
     ASSERT_TRUE(QDir().mkpath(folder_ + QStringLiteral("/sub")));
+    QFile midi(folder_ + QStringLiteral("/a.mid"));
+    ASSERT_TRUE(midi.open(QIODevice::WriteOnly));
+    // The dialogs list the home folder in their sidebar, by its name.
+    savedHome_ = qgetenv("HOME");
+    const QString home = temp_.path() + QString::fromUtf8("/ユーザーのホームフォルダー");
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
   }
   void TearDown() override {
     for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
@@ -131,6 +155,7 @@ class JapaneseSurfacesTest : public MainWindowTest {
       }
     }
     QApplication::setFont(savedFont_);
+    qputenv("HOME", savedHome_);
   }
 
   // Runs `open` while `look` examines the modal dialog of type T once it is open and
@@ -162,6 +187,7 @@ class JapaneseSurfacesTest : public MainWindowTest {
  private:
   QTemporaryDir temp_;
   QFont savedFont_;
+  QByteArray savedHome_;
   QList<QTranslator*> translatorsBefore_;
 };
 
@@ -223,16 +249,19 @@ TEST_F(JapaneseSurfacesTest, FolderChooserShowsItsTextsWholeInAJapaneseGothic) {
       });
 }
 
-TEST(ApplicationFontInstall, WaitsForTheFirstWidget) {
+TEST(ApplicationFontInstall, WaitsForTheFirstWindow) {
   EnsureTestApplication();
   const QFont before = QApplication::font();
   ASSERT_TRUE(IsGenericFontFamily(before.family()));
   QMenu earlier;  // exists before the application font is decided
   InstallApplicationFont();
-  EXPECT_EQ(QApplication::font().family(), before.family());  // nothing shown yet
+  QWidget window;
+  auto* inside = new QLabel(QStringLiteral("mus"), &window);
+  inside->ensurePolished();  // a widget inside a window, made but not shown
+  EXPECT_EQ(QApplication::font().family(), before.family());
   {
     QMenu menu;
-    menu.ensurePolished();
+    menu.popup(QPoint(0, 0));
     ExpectJapaneseGothic(earlier.font(), "earlier menu");
     EXPECT_EQ(QApplication::font().family(), WindowFontFamily());
     EXPECT_EQ(QApplication::font().pointSizeF(), before.pointSizeF());

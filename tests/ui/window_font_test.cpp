@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -95,6 +96,16 @@ TEST(WindowFont, ApplicationFontIsTheGothicAtTheDesktopSizeUnlessTheDesktopChose
   if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
     EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
   }
+}
+
+TEST(WindowFont, ADesktopFontIsKeptForTheApplication) {
+  EnsureTestApplication();
+  const QFont before = QApplication::font();
+  const QFont desktop(QStringLiteral("DejaVu Serif"), 11);
+  QApplication::setFont(desktop);
+  ApplyApplicationFont();
+  EXPECT_EQ(QApplication::font(), desktop);
+  QApplication::setFont(before);
 }
 
 }  // namespace
