@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
   // not set as Qt's display name, which Qt would append to every dialog's caption.
   notarex::InstallJapaneseStandardTranslations(app);
   InstallFontSubstitutions();
+  InstallApplicationFont();
   QApplication::setWindowIcon(MainIcon());
 
   TForm1Startup startup;

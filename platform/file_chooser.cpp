@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "platform/file_dialog_look.h"
+
 namespace notarex {
 
 std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
@@ -20,6 +22,7 @@ std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
   if (!request.initialFile.empty()) {
     dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialFile)));
   }
+  FitFileDialogTextsWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) {
     return std::nullopt;
   }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/file_dialog_look.h"
+
 std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::string& title,
                                                    const std::string& root) {
   // The browser is owned by the owner's top-level window; make sure that window exists
@@ -31,6 +33,7 @@ std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::st
         QFile::decodeName(QByteArray(root.data(), static_cast<qsizetype>(root.size()))));
   }
 
+  notarex::FitFileDialogTextsWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) {
     return std::nullopt;
   }

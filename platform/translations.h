@@ -1,13 +1,23 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QString>
 
 namespace notarex {
 
 // Loads Qt's own Japanese translation of its standard texts (qtbase_ja from Qt's
 // translations folder) into `app`, so that standard buttons read "OK" and "キャンセル"
-// as on the Japanese systems the program was made for. The translator belongs to
-// `app`. False when the translation is not installed; the texts then stay English.
+// as on the Japanese systems the program was made for, together with the texts that
+// translation lacks or words otherwise than the desktop the program was made for (see
+// SupplementaryJapaneseText). The one translator belongs to `app`. False when Qt's
+// translation is not installed; the standard texts then stay English and only the
+// supplementary texts are Japanese.
 bool InstallJapaneseStandardTranslations(QCoreApplication& app);
+
+// The Japanese text of Qt's own text `source` in `context`, for the texts of the file
+// and folder dialogs that qtbase_ja does not translate (the type "Folder" of a folder)
+// or translates with other words than the Japanese desktop uses (the "Type" column is
+// "種類", the computer's entry "コンピューター"). Empty for every other text.
+QString SupplementaryJapaneseText(const char* context, const char* source);
 
 }  // namespace notarex

@@ -1,6 +1,10 @@
 #include "platform/window_font.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -9,6 +13,33 @@ namespace {
 const char* const kPreferredFamilies[] = {
     "IPAPGothic",         "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP",    "Noto Sans JP",
     "Source Han Sans JP", "TakaoPGothic",  "IPAGothic",  "Droid Sans Fallback",
+};
+
+// The names that stand for "the default sans-serif face" rather than for a face chosen
+// by the desktop: Qt's generic Unix theme reports "Sans Serif", fontconfig's aliases
+// are "sans-serif" and "sans", and Qt falls back to "Helvetica" without any theme.
+const char* const kGenericFamilies[] = {
+    "sans serif", "sans-serif", "sans", "helvetica", "system-ui", "ui-sans-serif",
+};
+
+// Applies the application font when the first window is polished, then removes itself.
+class ApplicationFontInstaller : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A window is polished before it is first laid out: when it is shown, when a menu
+    // pops up, or on the message loop's first turn after it was made. The widgets inside
+    // windows are polished as soon as they are made, which a run without windows does too.
+    if (event->type() == QEvent::Polish && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      qApp->removeEventFilter(this);
+      ApplyApplicationFont();
+      deleteLater();
+    }
+    return false;
+  }
 };
 
 }  // namespace
@@ -44,4 +75,52 @@ void InstallFontSubstitutions() {
   }
   installed = true;
   QFont::insertSubstitutions(WindowFontFamily(), WindowFontSubstitutes());
+}
+
+bool IsGenericFontFamily(const QString& family) {
+  const QString name = family.trimmed().toLower();
+  if (name.isEmpty()) {
+    return true;
+  }
+  for (const char* generic : kGenericFamilies) {
+    if (name == QLatin1String(generic)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QFont ApplicationFont(const QFont& desktopFont) {
+  if (!IsGenericFontFamily(desktopFont.family())) {
+    return desktopFont;
+  }
+  // Only the family changes: size, weight and the rendering hints stay the desktop's.
+  QFont font = desktopFont;
+  font.setFamilies({WindowFontFamily()});
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+void ApplyApplicationFont() {
+  InstallFontSubstitutions();
+  const QFont desktopFont = QApplication::font();
+  if (!IsGenericFontFamily(desktopFont.family())) {
+    return;
+  }
+  QApplication::setFont(ApplicationFont(desktopFont));
+  // Before the message loop runs, Qt leaves the widgets that exist on their old font;
+  // they take the new one as they would later on.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    QEvent change(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(widget, &change);
+  }
+}
+
+void InstallApplicationFont() {
+  static bool installed = false;
+  if (installed || qApp == nullptr) {
+    return;
+  }
+  installed = true;
+  qApp->installEventFilter(new ApplicationFontInstaller(qApp));
 }

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-ipafont-gothic
   midicsv xdg-utils python3
+  openbox xdotool x11-utils locales
 )
 
 missing=()

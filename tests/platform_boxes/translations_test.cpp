@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace notarex {
@@ -35,6 +39,52 @@ TEST(JapaneseStandardTranslationsTest, CancelButtonReadsInJapanese) {
   ASSERT_EQ(translators.size(), 1);
   delete translators.front();
   EXPECT_EQ(CancelText(), QStringLiteral("Cancel"));
+}
+
+// Removes the translators that a test installed, which also gives the other tests of
+// this program their English texts back.
+void RemoveTranslators() {
+  qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+}
+
+TEST(JapaneseStandardTranslationsTest, FileDialogTextsReadAsOnAJapaneseDesktop) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QFileInfo folder(temp.path());
+  const QFileInfo root(QDir::rootPath());
+  QFileIconProvider icons;
+  QFileSystemModel model;
+  const auto texts = [&] {
+    return QStringList{icons.type(folder), icons.type(root),
+                       model.headerData(2, Qt::Horizontal).toString(),
+                       model.myComputer().toString()};
+  };
+  ASSERT_EQ(texts(), (QStringList{"Folder", "Drive", "Type", "Computer"}));
+
+  InstallJapaneseStandardTranslations(*qApp);
+  EXPECT_EQ(texts(), (QStringList{QString::fromUtf8("フォルダ"), QString::fromUtf8("ドライブ"),
+                                  QString::fromUtf8("種類"), QString::fromUtf8("コンピューター")}));
+  RemoveTranslators();
+  EXPECT_EQ(texts(), (QStringList{"Folder", "Drive", "Type", "Computer"}));
+}
+
+TEST(JapaneseStandardTranslationsTest, SupplementsOnlyTheirOwnTexts) {
+  const struct {
+    const char* context;
+    const char* source;
+    const char* japanese;
+  } cases[] = {
+      {"QAbstractFileIconProvider", "Folder", "フォルダ"},
+      {"QFileSystemModel", "Type", "種類"},
+      {"QFileSystemModel", "Computer", "コンピューター"},
+      {"QFileSystemModel", "Folder", ""},  // another context
+      {"QFileSystemModel", "Size", ""},    // Qt's own translation has it
+      {"QPlatformTheme", "Cancel", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SupplementaryJapaneseText(c.context, c.source), QString::fromUtf8(c.japanese))
+        << c.context << " " << c.source;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -55,6 +56,56 @@ TEST(WindowFont, InstallingTwiceKeepsOneList) {
   InstallFontSubstitutions();
   InstallFontSubstitutions();
   EXPECT_EQ(Lower(QFont::substitutes(WindowFontFamily())), Lower(WindowFontSubstitutes()));
+}
+
+TEST(WindowFont, GenericFamiliesAreTheOnesWithoutADesktopChoice) {
+  const struct {
+    const char* family;
+    bool generic;
+  } cases[] = {
+      {"Sans Serif", true},   {"sans-serif", true}, {"Sans", true},
+      {"Helvetica", true},    {"system-ui", true},  {"", true},
+      {"Noto Sans", false},   {"Cantarell", false}, {"IPAGothic", false},
+      {"DejaVu Sans", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsGenericFontFamily(QString::fromUtf8(c.family)), c.generic) << c.family;
+  }
+}
+
+TEST(WindowFont, ApplicationFontIsTheGothicAtTheDesktopSizeUnlessTheDesktopChoseOne) {
+  EnsureTestApplication();
+  QFont points(QStringLiteral("Sans Serif"), 9);
+  QFont pixels(QStringLiteral("sans-serif"));
+  pixels.setPixelSize(15);
+  pixels.setWeight(QFont::DemiBold);
+  const QFont desktop(QStringLiteral("Cantarell"), 11);
+
+  const QFont fromPoints = ApplicationFont(points);
+  EXPECT_EQ(fromPoints.families(), QStringList{WindowFontFamily()});
+  EXPECT_EQ(fromPoints.pointSizeF(), 9.0);
+  const QFont fromPixels = ApplicationFont(pixels);
+  EXPECT_EQ(fromPixels.families(), QStringList{WindowFontFamily()});
+  EXPECT_EQ(fromPixels.pixelSize(), 15);
+  EXPECT_EQ(fromPixels.weight(), QFont::DemiBold);
+  EXPECT_EQ(ApplicationFont(desktop), desktop);
+
+  // The gothic that the window font stands for, proportional for Latin letters too.
+  const QFontInfo info(fromPoints);
+  EXPECT_FALSE(info.fixedPitch()) << info.family().toStdString();
+  if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
+    EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
+  }
+}
+
+TEST(WindowFont, ADesktopFontIsKeptForTheApplication) {
+  EnsureTestApplication();
+  const QFont before = QApplication::font();
+  const QFont desktop(QStringLiteral("DejaVu Serif"), 11);
+  QApplication::setFont(desktop);
+  ApplyApplicationFont();
+  EXPECT_EQ(QApplication::font(), desktop);
+  QApplication::setFont(before);
 }
 
 }  // namespace

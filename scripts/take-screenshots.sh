@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Screenshots of the surfaces that show Japanese text - each menu, the overwrite
+# question, the add dialog and the folder chooser - under ja_JP.UTF-8 and C.UTF-8.
+# Runs the real program on a virtual screen (Xvfb) with the openbox window manager and
+# drives it with xdotool, as a user would with the keyboard.
+#
+#     scripts/take-screenshots.sh [build folder] [output folder]
+#
+# Needs xvfb, xauth, openbox, xdotool, x11-utils and imagemagick, and the locale
+# ja_JP.UTF-8 (made here with localedef when missing and running as root).
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+out=$(realpath "${2:-docs}")
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
+  if ! locale -a | grep -qix 'ja_JP.utf8'; then
+    if [ "$(id -u)" -eq 0 ]; then
+      localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+    else
+      echo "the locale ja_JP.UTF-8 is missing: sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8" >&2
+      exit 1
+    fi
+  fi
+  exec env NOTAREX_SHOTS_ON_XVFB=1 xvfb-run -a -s '-screen 0 800x600x24' \
+    "$here/take-screenshots.sh" "$build" "$out"
+fi
+
+work=$(mktemp -d)
+wm=""
+runner=""
+cleanup() {
+  [ -n "$runner" ] && kill "$runner" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls `$@` until it succeeds; fails after about ten seconds.
+wait_for() {
+  for _ in $(seq 200); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+
+openbox --sm-disable &
+wm=$!
+wait_for xprop -root _NET_SUPPORTING_WM_CHECK
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# The number of the program's windows that are mapped (menus and dialogs included).
+windows_shown() {
+  xdotool search --onlyvisible --pid "$runner" 2>/dev/null | wc -l
+}
+more_windows_than() {
+  [ "$(windows_shown)" -gt "$1" ]
+}
+windows_back_to() {
+  [ "$(windows_shown)" -le "$1" ]
+}
+
+# Saves the screen as a small palette PNG once everything has been drawn.
+shot() {
+  local file="$out/$1.png"
+  # Two equal captures in a row: nothing is still being drawn.
+  local previous=""
+  for _ in $(seq 40); do
+    import -window root "$work/screen.png"
+    local sum
+    sum=$(md5sum <"$work/screen.png")
+    [ "$sum" = "$previous" ] && break
+    previous=$sum
+    sleep 0.1
+  done
+  convert "$work/screen.png" -trim +repage -bordercolor '#808080' -border 1 \
+    -colors 128 "PNG8:$file"
+  echo "$file"
+}
+
+# Opens a surface with the keys given, shoots it and closes it with Escape.
+surface() {
+  local name=$1
+  shift
+  local base
+  base=$(windows_shown)
+  xdotool key --clearmodifiers "$@"
+  wait_for more_windows_than "$base"
+  shot "$name"
+  # Escape closes the innermost menu or the dialog; repeat until all are gone.
+  for _ in 1 2 3; do
+    windows_back_to "$base" && break
+    xdotool key Escape
+    sleep 0.2
+  done
+  wait_for windows_back_to "$base"
+}
+
+for locale in ja_JP.UTF-8 C.UTF-8; do
+  case $locale in
+    ja_JP.UTF-8) tag=ja ;;
+    *) tag=c ;;
+  esac
+  # A home folder with a Japanese name, which the file dialogs list in their sidebar.
+  home="$work/$tag/ホームフォルダー"
+  mkdir -p "$home/bin" "$home/music/sub" "$home/config" "$home/runtime"
+  chmod 700 "$home/runtime"
+  cp "$build/notarex-runner" "$build/notarex" "$home/bin/"
+  : >"$home/music/a.mid"
+  : >"$home/music/a.mus"  # an existing result: the list run asks before overwriting
+  : >"$home/music/b.mid"
+  printf '[Window]\r\nTop=30\r\nLeft=30\r\nHeight=260\r\nWidth=420\r\n[Setting]\r\nOutputFolder=%s/\r\nnotarexPath=%s\r\nIconCnv=0\r\n' \
+    "$home/music" "$home/bin/notarex" >"$home/bin/notarex-runner.ini"
+
+  (cd "$home/music" &&
+    exec env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+      HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+      LANG="$locale" LC_ALL="$locale" "$home/bin/notarex-runner" "$home/music/a.mid") &
+  runner=$!
+  wait_for xdotool search --onlyvisible --pid "$runner"
+  window=$(xdotool search --onlyvisible --pid "$runner" | head -1)
+  xdotool windowactivate --sync "$window"
+  wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = '$window' ]"
+
+  surface "$tag-menu-file" alt+f
+  surface "$tag-menu-settings" alt+s s
+  surface "$tag-menu-help" alt+h
+  surface "$tag-add-dialog" alt+f a
+  surface "$tag-folder-chooser" alt+f f
+  surface "$tag-overwrite-question" Return
+
+  kill "$runner"
+  wait "$runner" || true
+  runner=""
+done
