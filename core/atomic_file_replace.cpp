@@ -167,9 +167,12 @@ FileReplaceResult AtomicFileReplacement::Begin(const std::string& finalPath,
   stem_ = TemporaryNameStem(ExtractFileName(finalPath));
 
   RemoveAbandonedTemporaryFiles(folder_, stem_);
-  FileReplaceResult opened = OpenUnnamed(folder_);
-  if (!opened.ok()) {
-    return opened;
+  FileReplaceResult opened = FileReplaceResult::Success();
+  if (options.allowUnnamed) {
+    opened = OpenUnnamed(folder_);
+    if (!opened.ok()) {
+      return opened;
+    }
   }
   if (fd_ < 0) {
     opened = OpenNamed(folder_);

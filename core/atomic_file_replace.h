@@ -45,6 +45,9 @@ struct FileReplaceOptions {
   // An existing file keeps its permission bits, and its owner where the system allows
   // it; otherwise the new file gets 0666 less the umask.
   bool keepAttributes = false;
+  // false: the temporary file bears a name from the start, as where the system offers
+  // no unnamed files.
+  bool allowUnnamed = true;
 };
 
 // One replacement under way. Begin creates the temporary file, the caller writes the
