@@ -1,8 +1,10 @@
 // The converter's output file: a killed or size-limited conversion leaves neither a
-// partial .mus nor a temporary file behind, and an old .mus stays as it was.
+// partial .mus nor a temporary file behind, and an old .mus stays as it was; in process
+// and through the real program.
 
 #include "tools/notarex/atomic_output_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -144,6 +146,40 @@ TEST(AtomicOutputFileTest, CommitReplacesTheOldFileAndOpenReportsAMissingFolder)
   EXPECT_FALSE(opened.ok());
   EXPECT_EQ(opened.message,
             std::string("cannot create a temporary file: ") + std::strerror(ENOENT));
+}
+
+// The real program under a file size limit that its output exceeds: whether SIGXFSZ
+// ends it part-way or, ignored, turns into a failed write, the working folder keeps the
+// input and the old .mus, and nothing else.
+TEST(ConverterUnderSizeLimitTest, LeavesTheOldOutputAndNoTemporaryFile) {
+  for (const bool ignoreSignal : {false, true}) {
+    TempFolder work;
+    WriteFile(work / "freedink-104.mid",
+              ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid"));
+    WriteFile(work / "freedink-104.mus", kOldMus);
+
+    const std::string program = NOTAREX_BUILD_DIR "/notarex";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devNull = ::open("/dev/null", O_RDWR);
+      const rlimit limit{4096, 4096};
+      if (devNull < 0 || ::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0 ||
+          ::chdir(work.Path().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        ::_exit(127);
+      }
+      ::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+      ::execl(program.c_str(), program.c_str(), "/x0", "freedink-104.mid", nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << "could not start " << program;
+    const char* run = ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default";
+    EXPECT_EQ(ListFolder(work.Path()),
+              (std::vector<std::string>{"freedink-104.mid", "freedink-104.mus"}))
+        << run;
+    EXPECT_EQ(ReadFile(work / "freedink-104.mus"), kOldMus) << run;
+  }
 }
 
 }  // namespace
