@@ -374,6 +374,28 @@ const LinkRow kLinkRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, testing::ValuesIn(kLinkRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A save killed after its temporary file got a name leaves it beside the settings file;
+// the next save removes it once its process is gone, and nothing else.
+TEST(SaveLeftOversTest, NextSaveRemovesTheTemporaryFileOfAKilledSave) {
+  TempFolder folder;
+  const std::string path = folder / "notarex-runner.ini";
+  WriteBytes(path, kOldBytes);
+  const pid_t ended = ::fork();
+  if (ended == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(ended, nullptr, 0);
+  const std::string leftOver = ".notarex-runner.ini." + std::to_string(ended) + "-4711.tmp";
+  WriteBytes(folder / leftOver, kClosingBytes);
+  WriteBytes(folder / ".notarex-runner.ini.bak", kOldBytes);
+
+  ASSERT_EQ(SaveSettings(path, Closing()).message, "");
+
+  EXPECT_EQ(ReadBytes(path), kClosingBytes);
+  EXPECT_EQ(NamesIn(folder.path()),
+            (std::set<std::string>{"notarex-runner.ini", ".notarex-runner.ini.bak"}));
+}
+
 TEST(SavePermissionsTest, ReplacedFileKeepsItsPermissionBits) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}}) {
     TempFolder folder;
