@@ -93,8 +93,9 @@ class AtomicFileReplacement {
 // fail with kCreate. When the folder forbids creating or renaming files but the file
 // itself is writable (a shared install, a mounted folder), the file is rewritten in
 // place instead: room for the new content is claimed first, so a full disk or a size
-// limit still leaves the old content whole, but a process killed during that rewrite
-// can leave it partly written. Every failure leaves the old file as it was.
+// limit still leaves the old content whole, but a process killed, or an I/O error,
+// during that rewrite can leave it partly written. Every other failure leaves the old
+// file as it was.
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // The path that a chain of symbolic links at `path` ends at (also when it ends at
