@@ -106,8 +106,9 @@ bool FolderForbids(int error) {
 FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    return FileReplaceResult::Failed(Failure::kCreate, errno,
-                                     Describe("cannot open " + path, errno));
+    const int error = errno;
+    return FileReplaceResult::Failed(Failure::kCreate, error,
+                                     Describe("cannot open " + path, error));
   }
   const auto failed = [&](Failure failure, const std::string& what) {
     const int error = errno;
@@ -139,8 +140,9 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
     return failed(Failure::kWrite, "cannot write " + path);
   }
   if (::close(fd) != 0) {
-    return FileReplaceResult::Failed(Failure::kWrite, errno,
-                                     Describe("cannot write " + path, errno));
+    const int error = errno;
+    return FileReplaceResult::Failed(Failure::kWrite, error,
+                                     Describe("cannot write " + path, error));
   }
   return FileReplaceResult::Success();
 }
@@ -239,9 +241,11 @@ FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
           Failure::kCreate, error,
           Describe("cannot create a temporary file beside " + finalPath_, error));
     }
-    // Between the creation and the lock, another process may have taken the file for
-    // abandoned and removed it; then the name no longer leads to it and another is tried.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    // A process looking for abandoned files holds its lock only for a moment. Between
+    // the creation and the lock it may have taken the file for abandoned and removed
+    // it; then the name no longer leads to it and another is tried.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&
