@@ -110,14 +110,15 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
     return FileReplaceResult::Failed(Failure::kCreate, error,
                                      Describe("cannot open " + path, error));
   }
-  const auto failed = [&](Failure failure, const std::string& what) {
+  // `what` is completed only after errno has been read.
+  const auto failed = [&](Failure failure, const char* what) {
     const int error = errno;
     ::close(fd);
-    return FileReplaceResult::Failed(failure, error, Describe(what, error));
+    return FileReplaceResult::Failed(failure, error, Describe(what + path, error));
   };
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return failed(Failure::kCreate, "cannot rewrite " + path);
+    return failed(Failure::kCreate, "cannot rewrite ");
   }
   const auto newSize = static_cast<off_t>(bytes.size());
   if (newSize > info.st_size) {
@@ -128,16 +129,16 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
         // A claim that failed part-way may have grown the file; give it its old size.
         ::ftruncate(fd, info.st_size);
         errno = error;
-        return failed(Failure::kWrite, "cannot write " + path);
+        return failed(Failure::kWrite, "cannot write ");
       }
       // Without a way to claim room, at least the size limit is checked up front.
       if (::ftruncate(fd, newSize) != 0) {
-        return failed(Failure::kWrite, "cannot write " + path);
+        return failed(Failure::kWrite, "cannot write ");
       }
     }
   }
   if (!WriteAll(fd, bytes) || ::ftruncate(fd, newSize) != 0 || ::fsync(fd) != 0) {
-    return failed(Failure::kWrite, "cannot write " + path);
+    return failed(Failure::kWrite, "cannot write ");
   }
   if (::close(fd) != 0) {
     const int error = errno;
@@ -300,24 +301,25 @@ FileReplaceResult AtomicFileReplacement::Commit() {
   if (fd_ < 0) {
     return FileReplaceResult::Failed(Failure::kWrite, EBADF, Describe("no file open", EBADF));
   }
-  const auto failed = [this](Failure failure, const std::string& what) {
+  // `what` is completed only after errno has been read.
+  const auto failed = [this](Failure failure, const char* what) {
     const int error = errno;
     Abandon();
-    return FileReplaceResult::Failed(failure, error, Describe(what, error));
+    return FileReplaceResult::Failed(failure, error, Describe(what + finalPath_, error));
   };
   if (::fsync(fd_) != 0) {
-    return failed(Failure::kWrite, "cannot write " + finalPath_);
+    return failed(Failure::kWrite, "cannot write ");
   }
   // A second descriptor keeps the lock while the first is closed, which reports the
   // last write errors of some file systems.
   const int lockFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) {
-    return failed(Failure::kWrite, "cannot write " + finalPath_);
+    return failed(Failure::kWrite, "cannot write ");
   }
   const int writeFd = fd_;
   fd_ = lockFd;
   if (::close(writeFd) != 0) {
-    return failed(Failure::kWrite, "cannot write " + finalPath_);
+    return failed(Failure::kWrite, "cannot write ");
   }
   if (tempPath_.empty()) {
     const FileReplaceResult linked = LinkUnnamed();
@@ -327,7 +329,7 @@ FileReplaceResult AtomicFileReplacement::Commit() {
     }
   }
   if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-    return failed(Failure::kCreate, "cannot replace " + finalPath_);
+    return failed(Failure::kCreate, "cannot replace ");
   }
   ClearPending();
   tempPath_.clear();
