@@ -71,7 +71,10 @@ void BM_SettingsFileLoadSave(benchmark::State& state) {
   for (auto _ : state) {
     Settings settings = notarex::LoadSettings(path, 246, 299, "/opt/notarex/");
     settings.top ^= 1;  // a moved window, so that every save changes the file
-    notarex::SaveSettings(path, settings);
+    if (!notarex::SaveSettings(path, settings).written) {
+      state.SkipWithError("the settings file was not written");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));

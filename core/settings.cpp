@@ -1,5 +1,8 @@
 #include "settings.h"
 
+#include <optional>
+#include <vector>
+
 #include "ini_store.h"
 #include "path_rules.h"
 #include "settings_file_io.h"
@@ -15,11 +18,8 @@ constexpr std::int32_t kVersion = 503;
 
 // A text that holds a line end or a NUL would come back from the file cut short, and the
 // rest would be read as lines of their own (another key, even another section).
-void CheckStorableText(const std::string& path, std::string_view key, std::string_view value) {
-  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-    throw SettingsFileError("ファイル " + path + " に保存できません (" + std::string(key) +
-                            " に改行文字または NUL 文字が含まれています)");
-  }
+bool StorableText(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 }  // namespace
@@ -30,7 +30,11 @@ std::string SettingsPathFor(const std::string& programPath) {
 
 Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
                       std::int32_t outerWidth, const std::string& programFolder) {
-  const IniStore store = IniStore::FromBytes(ReadSettingsFileBytes(settingsPath));
+  const std::optional<std::string> bytes = ReadSettingsFileBytes(settingsPath);
+  if (!bytes) {
+    throw SettingsFileError(OpenErrorMessage(settingsPath));
+  }
+  const IniStore store = IniStore::FromBytes(*bytes);
   Settings settings;
   settings.top = store.ReadInteger(kWindow, "Top", 100);
   settings.left = store.ReadInteger(kWindow, "Left", 100);
@@ -47,22 +51,41 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
   return settings;
 }
 
-void SaveSettings(const std::string& settingsPath, const Settings& settings) {
-  IniStore store = IniStore::FromBytes(ReadSettingsFileBytes(settingsPath));
-  CheckStorableText(settingsPath, "OutputFolder", settings.outputFolder);
-  CheckStorableText(settingsPath, "notarexPath", settings.notarexPath);
+SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings& settings) {
+  const std::optional<std::string> bytes = ReadSettingsFileBytes(settingsPath);
+  if (!bytes) {
+    return {false, OpenErrorMessage(settingsPath)};
+  }
+  IniStore store = IniStore::FromBytes(*bytes);
+  std::vector<std::string_view> leftOut;
+  const auto writeText = [&](std::string_view key, const std::string& value) {
+    if (StorableText(value)) {
+      store.WriteString(kSetting, key, value);
+    } else {
+      leftOut.push_back(key);
+    }
+  };
   store.WriteInteger(kSoftware, "Version", kVersion);
   store.WriteInteger(kWindow, "Top", settings.top);
   store.WriteInteger(kWindow, "Left", settings.left);
   store.WriteInteger(kWindow, "Height", settings.height);
   store.WriteInteger(kWindow, "Width", settings.width);
-  store.WriteString(kSetting, "OutputFolder", settings.outputFolder);
-  store.WriteString(kSetting, "notarexPath", settings.notarexPath);
+  writeText("OutputFolder", settings.outputFolder);
+  writeText("notarexPath", settings.notarexPath);
   store.WriteBool(kSetting, "StayOnTop", settings.stayOnTop);
   store.WriteBool(kSetting, "AutoClose", settings.autoClose);
   store.WriteBool(kSetting, "IconCnv", settings.iconCnv);
   store.WriteInteger(kSetting, "Scale", settings.scale);
-  ReplaceSettingsFile(settingsPath, store.ToBytes());
+  SettingsSaveResult result = ReplaceSettingsFile(settingsPath, store.ToBytes());
+  if (result.written && !leftOut.empty()) {
+    std::string fields;
+    for (const std::string_view key : leftOut) {
+      fields += (fields.empty() ? "" : " と ") + std::string(key);
+    }
+    result.message = "ファイル " + settingsPath + " に " + fields +
+                     " を保存できません (改行文字または NUL 文字が含まれています)";
+  }
+  return result;
 }
 
 }  // namespace notarex

@@ -23,15 +23,23 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// A settings file that cannot be opened or created. what() is the message for the
-// standard error box, without its final ".":
-//   "ファイル <path> は開けません" or "ファイル <path> を作成できません",
-// or, for a write that fails part-way, a message that names the file and the cause,
-// or, for a text field holding a line end or NUL (which the file cannot hold), a
-// message that names the file and the field; the file is then left as it was.
+// A settings file that cannot be read at start-up. what() is the message for the
+// standard error box, without its final ".": "ファイル <path> は開けません".
 class SettingsFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// What a save did. `message` is empty when every field reached the file; otherwise it is
+// the text for the standard error box, without its final ".":
+//   "ファイル <path> は開けません", "ファイル <path> を作成できません" or
+//   "ファイル <path> に書き込めません (<cause>)" when the file was not written at all, or
+//   "ファイル <path> に <fields> を保存できません (改行文字または NUL 文字が含まれています)"
+//   when the file was written without the named text fields, which a line end or NUL
+//   keeps out of an INI line.
+struct SettingsSaveResult {
+  bool written = false;  // the file now holds the saved fields
+  std::string message;
 };
 
 // The settings file of the program file `programPath`: its extension changed to ".ini".
@@ -45,7 +53,10 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
                       std::int32_t outerWidth, const std::string& programFolder);
 
 // Rereads the file, writes Version and the ten fields and replaces the file as a whole;
-// a failure leaves the old file unchanged. Throws SettingsFileError.
-void SaveSettings(const std::string& settingsPath, const Settings& settings);
+// a failure leaves the old file unchanged. A text field holding a line end or NUL is
+// left out: its key keeps the line it had in the file (or stays missing), every other
+// field is saved, and the message names it.
+[[nodiscard]] SettingsSaveResult SaveSettings(const std::string& settingsPath,
+                                              const Settings& settings);
 
 }  // namespace notarex

@@ -336,11 +336,12 @@ notarex::Settings TForm1::CurrentSettings() const {
 }
 
 void TForm1::FormCloseQuery() {
-  try {
-    notarex::SaveSettings(SettingsPath(), CurrentSettings());
-  } catch (const notarex::SettingsFileError& error) {
-    // The old file stays as it was; the close goes on, so the window never traps the user.
-    services_.showErrorBox(error.what());
+  // A failed save leaves the old file as it was; the close goes on, so the window never
+  // traps the user.
+  const notarex::SettingsSaveResult saved =
+      notarex::SaveSettings(SettingsPath(), CurrentSettings());
+  if (!saved.message.empty()) {
+    services_.showErrorBox(saved.message);
   }
 }
 

@@ -74,7 +74,7 @@ TEST_P(SaveSettingsGoldenTest, WritesExactlyTheseBytes) {
   if (row.before) {
     WriteBytes(path, *row.before);
   }
-  SaveSettings(path, row.saved);
+  EXPECT_EQ(SaveSettings(path, row.saved).message, "");
   EXPECT_EQ(ReadBytes(path), row.after);
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
 }
@@ -244,32 +244,78 @@ TEST(SettingsRoundTripTest, SaveThenLoadGivesTheSameSettings) {
   const std::string path = folder / "notarex-runner.ini";
   WriteBytes(path, "[Window]\r\nTop=1\r\n[Window]\r\nTop=2\r\n");
   const Settings saved{-1, 0, 1, INT32_MIN, "", "/a=b/n", true, false, true, 2};
-  SaveSettings(path, saved);
+  EXPECT_EQ(SaveSettings(path, saved).message, "");
   EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), saved);
 }
 
 // A text with a line end would come back cut short, and the rest of it would be read
-// as lines of their own, e.g. another converter path.
-TEST(SettingsRoundTripTest, TextWithLineEndIsRefusedAndTheFileKept) {
+// as lines of their own, e.g. another converter path. Such a field keeps the line it had
+// (or stays missing), every other field is saved, and the message names the field.
+struct UnstorableTextRow {
+  const char* name;
+  std::string before;
+  std::string outputFolder;
+  std::string notarexPath;
+  std::string after;
+  std::string fields;  // as the message names them
+};
+
+void PrintTo(const UnstorableTextRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class UnstorableTextTest : public testing::TestWithParam<UnstorableTextRow> {};
+
+TEST_P(UnstorableTextTest, SavesEverythingElseAndNamesTheField) {
+  const UnstorableTextRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
-  const std::string before = kSoftware + kWindow + kSetting;
-  WriteBytes(path, before);
-  const std::string unsafe[] = {"/tmp/a\nnotarexPath=/bin/evil/", "/tmp/a\r/", "/tmp/a\0b/"s};
-  for (const std::string& folderName : unsafe) {
-    Settings s = FirstStart();
-    s.outputFolder = folderName;
-    try {
-      SaveSettings(path, s);
-      ADD_FAILURE() << "saved an output folder holding a line end or NUL";
-    } catch (const SettingsFileError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "ファイル " + path +
-                    " に保存できません (OutputFolder に改行文字または NUL 文字が含まれています)");
-    }
-    EXPECT_EQ(ReadBytes(path), before);
-  }
+  WriteBytes(path, row.before);
+  Settings s = FirstStart();
+  s.top = 7;
+  s.scale = 2;
+  s.stayOnTop = true;
+  s.outputFolder = row.outputFolder;
+  s.notarexPath = row.notarexPath;
+
+  const SettingsSaveResult saved = SaveSettings(path, s);
+
+  EXPECT_TRUE(saved.written);
+  EXPECT_EQ(saved.message, "ファイル " + path + " に " + row.fields +
+                               " を保存できません (改行文字または NUL 文字が含まれています)");
+  EXPECT_EQ(ReadBytes(path), row.after);
+  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
 }
+
+const std::string kMovedWindow = "[Window]\r\nTop=7\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n";
+const std::string kOldSetting =
+    "[Setting]\r\nOutputFolder=/old/\r\nnotarexPath=/old/notarex\r\n\r\n";
+
+// The program's other sections follow the old file's [Setting] section.
+const UnstorableTextRow kUnstorableTextRows[] = {
+    {"LineFeedKeepsTheOldLine", kOldSetting, "/tmp/a\nnotarexPath=/bin/evil/", "/bin/notarex",
+     "[Setting]\r\nOutputFolder=/old/\r\nnotarexPath=/bin/notarex\r\nStayOnTop=1\r\n"
+     "AutoClose=1\r\nIconCnv=1\r\nScale=2\r\n\r\n" +
+         kSoftware + kMovedWindow,
+     "OutputFolder"},
+    {"CarriageReturnInANewFileLeavesTheKeyOut", "", "/tmp/a\r/", "",
+     kSoftware + kMovedWindow +
+         "[Setting]\r\nnotarexPath=\r\nStayOnTop=1\r\nAutoClose=1\r\nIconCnv=1\r\nScale=2\r\n\r\n",
+     "OutputFolder"},
+    {"NulInTheConverterPath", kOldSetting, "/out/", "/bin/nota\0rex"s,
+     "[Setting]\r\nOutputFolder=/out/\r\nnotarexPath=/old/notarex\r\nStayOnTop=1\r\n"
+     "AutoClose=1\r\nIconCnv=1\r\nScale=2\r\n\r\n" +
+         kSoftware + kMovedWindow,
+     "notarexPath"},
+    {"BothFieldsAreNamedInOneMessage", kOldSetting, "/a\n/", "/b\r\n",
+     "[Setting]\r\nOutputFolder=/old/\r\nnotarexPath=/old/notarex\r\nStayOnTop=1\r\n"
+     "AutoClose=1\r\nIconCnv=1\r\nScale=2\r\n\r\n" +
+         kSoftware + kMovedWindow,
+     "OutputFolder と notarexPath"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnstorableTextTest, testing::ValuesIn(kUnstorableTextRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The settings file's path.

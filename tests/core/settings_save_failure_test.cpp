@@ -105,6 +105,15 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "no error";
 }
 
+// The message of a save, or "no error".
+std::string SaveErrorOf(const std::string& path, const Settings& settings) {
+  const SettingsSaveResult saved = SaveSettings(path, settings);
+  if (saved.written != saved.message.empty()) {
+    return "written, yet with the message: " + saved.message;
+  }
+  return saved.written ? "no error" : saved.message;
+}
+
 Settings Closing() {
   Settings s;
   s.height = 246;
@@ -112,6 +121,18 @@ Settings Closing() {
   s.outputFolder = "/opt/notarex/";
   return s;
 }
+
+// What a save of Closing() makes of kOldBytes, and of no file.
+const std::string kClosingBytes =
+    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
+    "[Extra]\r\nk=v\r\n\r\n[Software]\r\nVersion=503\r\n\r\n"
+    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
+    "IconCnv=1\r\nScale=0\r\n\r\n";
+const std::string kNewFileBytes =
+    "[Software]\r\nVersion=503\r\n\r\n"
+    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
+    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
+    "IconCnv=1\r\nScale=0\r\n\r\n";
 
 // ---------------------------------------------------------------------------------------
 
@@ -156,7 +177,7 @@ TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
 
   const std::optional<std::string> report = RunInChild(folder.path(), [&] {
     const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
-    const std::string save = ErrorOf([&] { SaveSettings(path, Closing()); });
+    const std::string save = SaveErrorOf(path, Closing());
     return load + "\n" + save;
   });
   if (!report) {
@@ -168,7 +189,7 @@ TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
   EXPECT_EQ(NamesIn(folder.path()), namesBefore) << "a temporary file was left behind";
   if (fileBefore) {
     ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(ReadBytes(path), kOldBytes);
+    EXPECT_EQ(ReadBytes(path), row.save == Expect::kNoError ? kClosingBytes : kOldBytes);
   }
 }
 
@@ -185,13 +206,50 @@ const FailureRow kFailureRows[] = {
      Expect::kNoError, Expect::kCannotCreate},
     {"UnreadableFile", [](const std::string& folder) { return OldFile(folder, 0200); },
      Expect::kCannotOpen, Expect::kCannotOpen},
-    {"FolderWithoutWriteAccess",
+    // A writable file in a folder without write access is rewritten in place.
+    {"WritableFileInFolderWithoutWriteAccess",
      [](const std::string& folder) {
        const std::string path = OldFile(folder, 0644);
        ::chmod(folder.c_str(), 0555);
        return path;
      },
+     Expect::kNoError, Expect::kNoError},
+    {"WritableFileBehindALinkInFolderWithoutWriteAccess",
+     [](const std::string& folder) {
+       OldFile(folder, 0664);
+       const std::string link = folder + "/link.ini";
+       ::symlink("notarex-runner.ini", link.c_str());
+       HandToChild(link);
+       ::chmod(folder.c_str(), 0555);
+       return link;
+     },
+     Expect::kNoError, Expect::kNoError},
+    {"ReadOnlyFileInFolderWithoutWriteAccess",
+     [](const std::string& folder) {
+       const std::string path = OldFile(folder, 0444);
+       ::chmod(folder.c_str(), 0555);
+       return path;
+     },
      Expect::kNoError, Expect::kCannotCreate},
+    {"NewFileInFolderWithoutWriteAccess",
+     [](const std::string& folder) {
+       ::chmod(folder.c_str(), 0555);
+       return folder + "/notarex-runner.ini";
+     },
+     Expect::kNoError, Expect::kCannotCreate},
+    // In a shared folder with the sticky bit, only the owner may replace the file; a file
+    // that others may write is rewritten in place (under root the file is not the saver's).
+    {"OthersFileWritableInStickyFolder",
+     [](const std::string& folder) {
+       const std::string path = OldFile(folder, 0666);
+       if (RunningAsRoot()) {
+         ::lchown(path.c_str(), 0, 0);
+         ::lchown(folder.c_str(), 0, 0);
+       }
+       ::chmod(folder.c_str(), 01777);
+       return path;
+     },
+     Expect::kNoError, Expect::kNoError},
     {"FolderBearingTheName",
      [](const std::string& folder) {
        const std::string path = folder + "/notarex-runner.ini";
@@ -217,46 +275,63 @@ const FailureRow kFailureRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SaveFailureTest, testing::ValuesIn(kFailureRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveFailureTest, WriteFailingPartWayKeepsTheOldFile) {
+// A file size limit makes write() stop short and then fail with EFBIG, as a full disk
+// stops it with ENOSPC. Whatever the disposition of SIGXFSZ, the save reports it as a
+// write error and ends neither the process nor the old file.
+struct SizeLimitRow {
+  const char* name;
+  bool ignoreSizeSignal;
+  bool lockFolder;  // only the file is writable: it is rewritten in place
+};
+
+void PrintTo(const SizeLimitRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SizeLimitTest : public testing::TestWithParam<SizeLimitRow> {};
+
+TEST_P(SizeLimitTest, WriteFailingPartWayKeepsTheOldFile) {
+  const SizeLimitRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
   WriteBytes(path, kOldBytes);
   HandToChild(folder.path());
   HandToChild(path);
+  if (row.lockFolder) {
+    ::chmod(folder.path().c_str(), 0555);
+  }
 
   const std::optional<std::string> report = RunInChild(folder.path(), [&] {
-    // The file size limit makes write() stop short and then fail with EFBIG, as a full
-    // disk stops it with ENOSPC.
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, row.ignoreSizeSignal ? SIG_IGN : SIG_DFL);
     const rlimit limit{200, 200};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return std::string("setrlimit failed");
     }
     Settings s = Closing();
     s.outputFolder = "/" + std::string(1000, 'a') + "/";
-    return ErrorOf([&] { SaveSettings(path, s); });
+    return SaveErrorOf(path, s);
   });
   if (!report) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
   EXPECT_EQ(*report, "ファイル " + path + " に書き込めません (" + std::strerror(EFBIG) + ")");
+  ::chmod(folder.path().c_str(), 0700);
   EXPECT_EQ(ReadBytes(path), kOldBytes);
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
 }
 
+const SizeLimitRow kSizeLimitRows[] = {
+    {"SignalIgnored", true, false},
+    {"SignalAtItsDefault", false, false},
+    {"InPlaceSignalIgnored", true, true},
+    {"InPlaceSignalAtItsDefault", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SizeLimitTest, testing::ValuesIn(kSizeLimitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // Successful saves replace the file, not what stands at its path.
-
-const std::string kClosingBytes =
-    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
-    "[Extra]\r\nk=v\r\n\r\n[Software]\r\nVersion=503\r\n\r\n"
-    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
-    "IconCnv=1\r\nScale=0\r\n\r\n";
-const std::string kNewFileBytes =
-    "[Software]\r\nVersion=503\r\n\r\n"
-    "[Window]\r\nTop=100\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n"
-    "[Setting]\r\nOutputFolder=/opt/notarex/\r\nnotarexPath=\r\nStayOnTop=0\r\nAutoClose=1\r\n"
-    "IconCnv=1\r\nScale=0\r\n\r\n";
 
 struct LinkRow {
   const char* name;
@@ -281,7 +356,7 @@ TEST_P(SaveThroughLinkTest, LinkStaysALinkAndItsTargetIsWritten) {
   const std::string link = folder / "notarex-runner.ini";
   ASSERT_EQ(::symlink(linkText.c_str(), link.c_str()), 0);
 
-  SaveSettings(link, Closing());
+  ASSERT_EQ(SaveSettings(link, Closing()).message, "");
 
   ASSERT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::read_symlink(link), linkText);
@@ -299,13 +374,35 @@ const LinkRow kLinkRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, testing::ValuesIn(kLinkRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A save killed after its temporary file got a name leaves it beside the settings file;
+// the next save removes it once its process is gone, and nothing else.
+TEST(SaveLeftOversTest, NextSaveRemovesTheTemporaryFileOfAKilledSave) {
+  TempFolder folder;
+  const std::string path = folder / "notarex-runner.ini";
+  WriteBytes(path, kOldBytes);
+  const pid_t ended = ::fork();
+  if (ended == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(ended, nullptr, 0);
+  const std::string leftOver = ".notarex-runner.ini." + std::to_string(ended) + "-4711.tmp";
+  WriteBytes(folder / leftOver, kClosingBytes);
+  WriteBytes(folder / ".notarex-runner.ini.bak", kOldBytes);
+
+  ASSERT_EQ(SaveSettings(path, Closing()).message, "");
+
+  EXPECT_EQ(ReadBytes(path), kClosingBytes);
+  EXPECT_EQ(NamesIn(folder.path()),
+            (std::set<std::string>{"notarex-runner.ini", ".notarex-runner.ini.bak"}));
+}
+
 TEST(SavePermissionsTest, ReplacedFileKeepsItsPermissionBits) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}}) {
     TempFolder folder;
     const std::string path = folder / "notarex-runner.ini";
     WriteBytes(path, kOldBytes);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    SaveSettings(path, Closing());
+    ASSERT_EQ(SaveSettings(path, Closing()).message, "");
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
@@ -317,7 +414,7 @@ TEST(SavePermissionsTest, NewFileGetsTheUsualPermissionsOfTheUmask) {
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
   const mode_t previous = ::umask(022);
-  SaveSettings(path, Closing());
+  ASSERT_EQ(SaveSettings(path, Closing()).message, "");
   ::umask(previous);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);

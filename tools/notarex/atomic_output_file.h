@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "core/atomic_file_replace.h"
+
 // An output file that appears under its final name only when complete: the bytes go
-// to a temporary file beside it, which Commit renames over the final name. Until then
-// an existing file of that name is left untouched; a failed or abandoned output
-// removes its temporary file, also when the process is ended by SIGINT, SIGTERM or
-// SIGHUP (see InstallTemporaryFileCleanup).
+// to a temporary file beside it (see core/atomic_file_replace.h), which Commit renames
+// over the final name. Until then an existing file of that name is left untouched; a
+// failed or abandoned output drops its temporary file, a killed process leaves none
+// that the next output of that name does not remove, and InstallTemporaryFileCleanup
+// covers SIGINT, SIGTERM and SIGHUP.
 
 namespace notarex::midi {
 
@@ -15,26 +18,27 @@ class AtomicOutputFile {
   AtomicOutputFile() = default;
   AtomicOutputFile(const AtomicOutputFile&) = delete;
   AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
-  ~AtomicOutputFile();
 
   // Creates the temporary file in the folder of `finalPath` (a path relative to the
-  // working folder or absolute). False with `error` on failure.
-  bool Open(const std::string& finalPath, std::string& error);
-  int fd() const { return fd_; }
-  // Flushes the data to disk, gives the file the usual permissions (0666 less the
-  // umask) and renames it to the final name.
-  bool Commit(std::string& error);
-  // Removes the temporary file.
-  void Abandon();
+  // working folder or absolute). On failure, the message says why.
+  FileReplaceResult Open(const std::string& finalPath);
+  // The temporary file, open for writing; -1 when none is open. A write beyond the
+  // file size limit fails with EFBIG once SIGXFSZ is ignored.
+  int fd() const { return file_.fd(); }
+  // Flushes the data to disk and renames the file to the final name with the usual
+  // permissions (0666 less the umask). On failure, the message says why.
+  FileReplaceResult Commit();
+  // Drops the temporary file.
+  void Abandon() { file_.Abandon(); }
 
  private:
   std::string finalPath_;
-  std::string tempPath_;
-  int fd_ = -1;
+  AtomicFileReplacement file_;
 };
 
-// Removes the temporary file of the output being written when the process receives
-// SIGINT, SIGTERM or SIGHUP, then ends the process as the signal would have.
+// Removes the temporary file of the output being written, if it has a name, when the
+// process receives SIGINT, SIGTERM or SIGHUP, then ends the process as the signal would
+// have.
 void InstallTemporaryFileCleanup();
 
 }  // namespace notarex::midi

@@ -45,7 +45,8 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   }
 
   AtomicOutputFile output;
-  if (!output.Open(result.outputName, result.error)) {
+  if (const FileReplaceResult opened = output.Open(result.outputName); !opened.ok()) {
+    result.error = opened.message;
     return result;
   }
   FdSink sink(output.fd(), /*earlyWriteback=*/true);
@@ -56,7 +57,8 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
     output.Abandon();
     return result;
   }
-  if (!output.Commit(result.error)) {
+  if (const FileReplaceResult committed = output.Commit(); !committed.ok()) {
+    result.error = committed.message;
     return result;
   }
   result.ok = true;

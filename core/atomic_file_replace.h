@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replacing a file as a whole so that its name always holds either the old or the
+// complete new content. The new content goes to a temporary file in the same folder,
+// which is flushed to disk and then renamed over the final name.
+//
+// Nothing that a killed or failing process leaves behind stays for good:
+// - Where the system allows it, the temporary file has no name while it is written
+//   (O_TMPFILE), so a killed process leaves nothing at all. It is linked under a
+//   temporary name only for the moment before the rename.
+// - Otherwise, and for that moment, it bears the name ".<final name>.<pid>-<n>.tmp"
+//   and is locked (flock) for as long as its writer lives. The next replacement of the
+//   same final name removes such files of its own name pattern once they are provably
+//   abandoned: unlocked, and their process is gone or they are older than an hour.
+// - A file size limit is an ordinary write failure (EFBIG): SIGXFSZ is ignored while
+//   this module writes, and the temporary file is dropped.
+
+namespace notarex {
+
+// The outcome of one step. On failure, `error` is the errno of the cause and `message`
+// says in English what failed and why; the final name is left as it was.
+struct FileReplaceResult {
+  enum class Failure {
+    kNone,
+    // The file could not be created or replaced: no access to the folder or the file, a
+    // folder bearing the name, a missing folder.
+    kCreate,
+    // Writing the content failed part-way: a full disk, a file size limit, an I/O error.
+    kWrite,
+  };
+
+  Failure failure = Failure::kNone;
+  int error = 0;
+  std::string message;
+
+  bool ok() const { return failure == Failure::kNone; }
+  static FileReplaceResult Success() { return {}; }
+  static FileReplaceResult Failed(Failure failure, int error, std::string what);
+};
+
+struct FileReplaceOptions {
+  // An existing file keeps its permission bits, and its owner where the system allows
+  // it; otherwise the new file gets 0666 less the umask.
+  bool keepAttributes = false;
+  // false: the temporary file bears a name from the start, as where the system offers
+  // no unnamed files.
+  bool allowUnnamed = true;
+};
+
+// One replacement under way. Begin creates the temporary file, the caller writes the
+// content (Write, or its own writes to fd()), and Commit puts it in place. Abandon, or
+// destruction without Commit, drops the temporary file and leaves the final name alone.
+class AtomicFileReplacement {
+ public:
+  AtomicFileReplacement() = default;
+  AtomicFileReplacement(const AtomicFileReplacement&) = delete;
+  AtomicFileReplacement& operator=(const AtomicFileReplacement&) = delete;
+  ~AtomicFileReplacement();
+
+  // Creates the temporary file in the folder of `finalPath` (relative to the working
+  // folder or absolute; a symbolic link at `finalPath` is replaced, not followed), after
+  // removing abandoned temporary files of that name. Fails with kCreate.
+  FileReplaceResult Begin(const std::string& finalPath, const FileReplaceOptions& options = {});
+  // The temporary file, open for writing at offset 0; -1 when none is open.
+  int fd() const { return fd_; }
+  // Writes all of `bytes`, going on after short writes. Fails with kWrite.
+  FileReplaceResult Write(std::string_view bytes);
+  // Flushes the content to disk and renames the file over the final name. A failure
+  // drops the temporary file.
+  FileReplaceResult Commit();
+  void Abandon();
+
+ private:
+  FileReplaceResult OpenUnnamed(const std::string& folder);
+  FileReplaceResult OpenNamed(const std::string& folder);
+  FileReplaceResult LinkUnnamed();
+
+  std::string finalPath_;
+  std::string folder_;
+  std::string stem_;
+  std::string tempPath_;  // the temporary file's name while it has one
+  int fd_ = -1;
+};
+
+// Replaces the file at `path` by `bytes` as a whole, keeping its permission bits and,
+// where allowed, its owner. A symbolic link at `path` is written through: the file it
+// ends at is replaced and the link stays.
+//
+// An existing file that is read-only, a folder bearing the name or a missing folder
+// fail with kCreate. When the folder forbids creating or renaming files but the file
+// itself is writable (a shared install, a mounted folder), the file is rewritten in
+// place instead: room for the new content is claimed first, so a full disk or a size
+// limit still leaves the old content whole, but a process killed, or an I/O error,
+// during that rewrite can leave it partly written. Every other failure leaves the old
+// file as it was.
+FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// The path that a chain of symbolic links at `path` ends at (also when it ends at
+// nothing); `path` itself when it is no link.
+std::string ResolveSymbolicLinks(std::string path);
+
+// Removes the temporary file of the replacement under way, if it has a name at this
+// moment. Only for a handler of a signal that ends the process: async-signal-safe.
+void RemovePendingTemporaryFileOnSignal();
+
+}  // namespace notarex
