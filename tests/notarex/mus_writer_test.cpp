@@ -24,8 +24,8 @@ std::string Convert(const ByteVector& bytes, NoteNameStyle style = NoteNameStyle
   const ReadResult read = ReadMidiFile(Bytes(bytes.data(), bytes.size()));
   EXPECT_TRUE(read.ok) << read.error;
   StringSink sink;
-  std::string error;
-  EXPECT_TRUE(WriteMus(read.file, MusOptions{source, style}, sink, error)) << error;
+  const MusResult written = WriteMus(read.file, MusOptions{source, style}, sink);
+  EXPECT_TRUE(written.ok) << written.error;
   return sink.text;
 }
 
@@ -193,9 +193,9 @@ TEST(MusWriter, WritesNothingForAFileWithABadTrack) {
   const ReadResult read = ReadMidiFile(Bytes(file.data(), file.size()));
   ASSERT_TRUE(read.ok);
   StringSink sink;
-  std::string error;
-  EXPECT_FALSE(WriteMus(read.file, MusOptions{}, sink, error));
-  EXPECT_EQ(error, "track 2: unexpected status byte 0xF4 at offset 39");
+  const MusResult written = WriteMus(read.file, MusOptions{}, sink);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "track 2: unexpected status byte 0xF4 at offset 39");
   EXPECT_EQ(sink.text, "");
 }
 
@@ -209,9 +209,9 @@ TEST(MusWriter, ReportsASinkThatFails) {
   const ByteVector file = Concat({Header(0, 1, 96), Track({0x00, 0x90, 60, 1})});
   const ReadResult read = ReadMidiFile(Bytes(file.data(), file.size()));
   FailingSink sink;
-  std::string error;
-  EXPECT_FALSE(WriteMus(read.file, MusOptions{}, sink, error));
-  EXPECT_EQ(error, "cannot write the output: No space left on device");
+  const MusResult written = WriteMus(read.file, MusOptions{}, sink);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "cannot write the output: No space left on device");
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "note_durations.h"
+
+namespace notarex::midi {
+
+NoteDurations::NoteDurations() = default;
+
+void NoteDurations::Clear() {
+  for (const std::uint16_t key : used_) {
+    keys_[key] = KeyState{};
+  }
+  used_.clear();
+  pool_.clear();
+  trackEnd_ = 0;
+}
+
+NoteDurations::KeyState& NoteDurations::Use(std::size_t key) {
+  KeyState& state = keys_[key];
+  if (!state.used) [[unlikely]] {
+    state.used = true;
+    used_.push_back(static_cast<std::uint16_t>(key));
+  }
+  return state;
+}
+
+void NoteDurations::RecordStart(std::size_t key) {
+  ++Use(key).sounding;
+}
+
+void NoteDurations::RecordEnd(std::size_t key, std::uint64_t tick) {
+  KeyState& state = keys_[key];
+  if (state.sounding == 0) {
+    return;  // nothing sounds on this key: the end is ignored
+  }
+  --state.sounding;
+  ++state.ends;
+  std::uint64_t distance = tick - state.lastEnd;
+  state.lastEnd = tick;
+  while (distance >= 0x80) {
+    Push(state, static_cast<std::uint8_t>(0x80 | (distance & 0x7F)));
+    distance >>= 7;
+  }
+  Push(state, static_cast<std::uint8_t>(distance));
+}
+
+void NoteDurations::Push(KeyState& state, std::uint8_t byte) {
+  if (state.chunk == kNoChunk || state.offset == kChunkBytes) [[unlikely]] {
+    const auto fresh = static_cast<std::uint32_t>(pool_.size());
+    pool_.emplace_back().next = kNoChunk;
+    if (state.chunk == kNoChunk) {
+      state.firstChunk = fresh;
+    } else {
+      pool_[state.chunk].next = fresh;
+    }
+    state.chunk = fresh;
+    state.offset = 0;
+  }
+  pool_[state.chunk].bytes[state.offset++] = byte;
+}
+
+void NoteDurations::Replay(std::uint64_t trackEnd) {
+  trackEnd_ = trackEnd;
+  for (const std::uint16_t key : used_) {
+    KeyState& state = keys_[key];
+    state.chunk = state.firstChunk;
+    state.offset = 0;
+    state.lastEnd = 0;
+    state.replayed = 0;
+  }
+}
+
+std::uint8_t NoteDurations::Pull(KeyState& state) {
+  if (state.offset == kChunkBytes) [[unlikely]] {
+    state.chunk = pool_[state.chunk].next;
+    state.offset = 0;
+  }
+  return pool_[state.chunk].bytes[state.offset++];
+}
+
+std::uint64_t NoteDurations::EndOf(std::size_t key) {
+  KeyState& state = keys_[key];
+  if (state.replayed == state.ends) {
+    return trackEnd_;  // no end reaches this start
+  }
+  ++state.replayed;
+  std::uint64_t distance = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = Pull(state);
+    distance |= std::uint64_t{byte & 0x7FU} << shift;
+    if (byte < 0x80) {
+      break;
+    }
+  }
+  state.lastEnd += distance;
+  return state.lastEnd;
+}
+
+}  // namespace notarex::midi
