@@ -187,6 +187,58 @@ TEST(MusWriter, NamesTheNotesInTheChosenStyle) {
               ::testing::ElementsAre(HasSubstr(" A#4 "), HasSubstr(" B4 ")));
 }
 
+TEST(MusWriter, WritesEveryNoteUnderOneThatLastsToTheEnd) {
+  // The shape of a long file whose first note sounds to its end: C2 from tick 0 with no
+  // end, then short notes, a repeated key overlapping itself, and a stray end.
+  const ByteVector file =
+      Concat({Header(0, 1, 96), Track({0x00, 0x90, 36,   50,                   // C2, never ends
+                                       0x00, 60,   1,    0x0A, 0x80, 60,   0,  //
+                                       0x00, 0x90, 62,   2,    0x00, 62,   3,  // D4 twice
+                                       0x05, 0x80, 62,   0,    0x05, 62,   0,  //
+                                       0x00, 62,   0,                          // stray
+                                       0x81, 0x00, 0x90, 64,   4,              // E4
+                                       0x10, 64,   0,    0x00, 0xFF, 0x2F, 0x00})});
+  EXPECT_THAT(NoteLinesOf(Convert(file)),
+              ::testing::ElementsAre(
+                  "note: 1:1:0 0.000 1 C2 164 0.854 50", "note: 1:1:0 0.000 1 C4 10 0.052 1",
+                  "note: 1:1:10 0.052 1 D4 5 0.026 2", "note: 1:1:10 0.052 1 D4 10 0.052 3",
+                  "note: 1:2:52 0.771 1 E4 16 0.083 4"));
+}
+
+TEST(MusWriter, WritesTheTimeSignatureAsTheFileHoldsIt) {
+  // Numerator 0 at tick 0 (a bar of one beat for the positions), then 3/2^64 at 96,
+  // whose beat is 1 tick (division * 4 / 2^64 rounded down, at least 1).
+  const ByteVector file =
+      Concat({Header(0, 1, 96), Track({0x00, 0xFF, 0x58, 0x04, 0,    2,    24, 8,  //
+                                       0x60, 0xFF, 0x58, 0x04, 3,    64,   24, 8,  //
+                                       0x00, 0x90, 60,   1,    0x03, 0x80, 60, 0})});
+  const std::string mus = Convert(file);
+  EXPECT_THAT(mus, HasSubstr("time-signature: 0 1:1:0 0/4\n"
+                             "time-signature: 96 2:1:0 3/18446744073709551616\n"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 2:1:0 0.500 1 C4 3 0.016 1"));
+  EXPECT_THAT(mus, HasSubstr("end: 99 3:1:0 0.516\n"));
+}
+
+TEST(MusWriter, RoundsHalfMillisecondsAndHalfThousandthsOfABeatUp) {
+  // Division 1 and 2500 us per quarter note: tick 1 is at 2.5 ms, written 0.003 (to
+  // even would be 0.002). 12288 us is 4882.8125 bpm, written 4882.813 (not ...812).
+  const ByteVector file =
+      Concat({Header(0, 1, 1), Track({0x00, 0xFF, 0x51, 0x03, 0x00, 0x09, 0xC4,      // 2500 us
+                                      0x00, 0x90, 60,   1,    0x01, 0x80, 60,   0,   //
+                                      0x00, 0xFF, 0x51, 0x03, 0x00, 0x30, 0x00})});  // 12288 us
+  const std::string mus = Convert(file);
+  EXPECT_THAT(mus, HasSubstr("tempo: 0 1:1:0 0.000 2500 24000.000\n"
+                             "tempo: 1 1:2:0 0.003 12288 4882.813\n"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 1 0.003 1"));
+}
+
+TEST(MusWriter, WritesShiftJisTrackNamesAsUtf8) {
+  // "ピアノ" in Shift-JIS, as Japanese MIDI files name their tracks.
+  const ByteVector file = Concat(
+      {Header(0, 1, 96), Track({0x00, 0xFF, 0x03, 0x06, 0x83, 0x73, 0x83, 0x41, 0x83, 0x6D})});
+  EXPECT_THAT(Convert(file), HasSubstr("name: \"\xE3\x83\x94\xE3\x82\xA2\xE3\x83\x8E\"\n"));
+}
+
 TEST(MusWriter, WritesNothingForAFileWithABadTrack) {
   const ByteVector file = Concat(
       {Header(1, 2, 96), Track({0x00, 0x90, 60, 1}), Track({0x00, 0x90, 60, 1, 0x00, 0xF4})});
