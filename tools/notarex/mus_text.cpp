@@ -15,28 +15,8 @@ constexpr std::size_t kFlushSize = 1 << 16;
 
 MusText::MusText(ByteSink& sink) : sink_(sink), buffer_(kFlushSize + 4096) {}
 
-MusText& MusText::Seconds(std::uint64_t milliseconds) {
-  Number(milliseconds / 1000);
-  const auto ms = static_cast<unsigned>(milliseconds % 1000);
-  char* p = Room(4);
-  p[0] = '.';
-  p[1] = static_cast<char>('0' + ms / 100);
-  p[2] = static_cast<char>('0' + ms / 10 % 10);
-  p[3] = static_cast<char>('0' + ms % 10);
-  length_ += 4;
-  return *this;
-}
-
 MusText& MusText::Quote(std::string_view bytes) {
   return *this << Quoted(bytes);
-}
-
-MusText& MusText::At(const Position& p, bool smpte) {
-  Number(p.bar) << ':';
-  if (!smpte) {
-    Number(p.beat) << ':';
-  }
-  return Number(p.tick);
 }
 
 void MusText::Grow(std::size_t bytes) {

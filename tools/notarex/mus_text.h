@@ -37,11 +37,27 @@ class MusText {
     return *this;
   }
   // Milliseconds as seconds with three decimals: 1234 as "1.234".
-  MusText& Seconds(std::uint64_t milliseconds);
+  MusText& Seconds(std::uint64_t milliseconds) {
+    Number(milliseconds / 1000);
+    const auto ms = static_cast<unsigned>(milliseconds % 1000);
+    char* p = Room(4);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + ms / 100);
+    p[2] = static_cast<char>('0' + ms / 10 % 10);
+    p[3] = static_cast<char>('0' + ms % 10);
+    length_ += 4;
+    return *this;
+  }
   // A text from the file, decoded and quoted (quoted_text.h).
   MusText& Quote(std::string_view bytes);
   // bar:beat:tick, or frame:tick with SMPTE division.
-  MusText& At(const Position& p, bool smpte);
+  MusText& At(const Position& p, bool smpte) {
+    Number(p.bar) << ':';
+    if (!smpte) {
+      Number(p.beat) << ':';
+    }
+    return Number(p.tick);
+  }
   MusText& At(const TimingMap& map, std::uint64_t tick) {
     return At(map.PositionAt(tick), map.smpte());
   }

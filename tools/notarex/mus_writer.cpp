@@ -18,6 +18,7 @@ struct TrackSummary {
   std::string_view name;
   std::uint64_t notes = 0;
   std::uint64_t endTick = 0;
+  NoteDurations::TrackRecord pairing;
   std::optional<TimingMap> map;  // format 2: the track's own map
 };
 
@@ -101,19 +102,6 @@ void WriteHeader(MusText& out, const MidiFile& file, const MusOptions& options) 
   }
 }
 
-// Pairs the notes of a track that the first pass has already checked.
-void PairNotes(const TrackChunk& track, NoteDurations& durations) {
-  TrackEventReader reader(track);
-  MidiEvent event;
-  while (reader.Next(event)) {
-    if (IsNoteStart(event)) {
-      durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
-    } else if (IsNoteEnd(event)) {
-      durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
-    }
-  }
-}
-
 class NoteLineWriter {
  public:
   NoteLineWriter(MusText& out, NoteNameStyle style) : out_(out) {
@@ -160,8 +148,8 @@ struct ClampedBytes {
 
 MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink) {
   MusResult result;
-  // First pass: check every event, gather names, note counts and the maps; pair the
-  // notes of the first track on the way.
+  // First pass: check every event, gather names, note counts and the maps, and pair
+  // the notes.
   std::vector<TrackSummary> summaries(file.tracks.size());
   TimingMapBuilder shared;
   NoteDurations durations;
@@ -171,19 +159,14 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     TimingMapBuilder own;
     TimingMapBuilder& builder = file.format == 2 ? own : shared;
     TrackSummary& summary = summaries[i];
-    const bool pair = i == 0;
     bool named = false;
     MidiEvent event;
     while (reader.Next(event)) {
       if (IsNoteStart(event)) {
         ++summary.notes;
-        if (pair) {
-          durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
-        }
+        durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
       } else if (IsNoteEnd(event)) {
-        if (pair) {
-          durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
-        }
+        durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
       } else if (event.kind == EventKind::Meta) {
         builder.Add(event);
         if (!named && event.metaType == meta::kTrackName) {
@@ -197,6 +180,7 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
       return result;
     }
     summary.endTick = reader.tick();
+    summary.pairing = durations.FinishTrack();
     clamped.Add(reader);
     if (reader.bytesAfterEnd() > 0) {
       result.warnings.push_back(
@@ -222,16 +206,12 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     WriteMaps(out, *sharedMap);
   }
 
-  // Then each track: its notes paired, and written in the order of their starts.
+  // Second pass: the notes of each track, in the order of their starts.
   NoteLineWriter notes(out, options.style);
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     const TrackSummary& summary = summaries[i];
     const TimingMap& map = sharedMap ? *sharedMap : *summary.map;
-    if (i > 0) {
-      durations.Clear();
-      PairNotes(file.tracks[i], durations);
-    }
-    durations.Replay(summary.endTick);
+    durations.Replay(summary.pairing, summary.endTick);
     out << "\ntrack: ";
     out.Number(i + 1) << "\nname: ";
     out.Quote(summary.name) << "\nnotes: ";

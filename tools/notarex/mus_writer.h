@@ -9,12 +9,12 @@
 
 // Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
 //
-// A first pass over all tracks checks every event and gathers the tempo and
-// time-signature map, the track names and the note counts; nothing is written when it
-// finds an error. Then, track by track, the notes are paired (NoteDurations) and
-// written in the order of their starts, each one as soon as its start is read. Memory
-// beyond the input: the maps, and the end ticks of one track's notes, about 1 to 3
-// bytes a note.
+// A first pass over all tracks checks every event, gathers the tempo and
+// time-signature map, the track names and the note counts, and pairs the notes
+// (NoteDurations); nothing is written when it finds an error. The second pass writes
+// the notes in the order of their starts, each one as soon as its start is read.
+// Memory beyond the input: the maps, and the end ticks of the notes, about 1 to 3 bytes
+// a note.
 
 namespace notarex::midi {
 

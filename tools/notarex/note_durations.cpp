@@ -4,13 +4,23 @@ namespace notarex::midi {
 
 NoteDurations::NoteDurations() = default;
 
-void NoteDurations::Clear() {
+void NoteDurations::ForgetKeys() {
   for (const std::uint16_t key : used_) {
     keys_[key] = KeyState{};
   }
   used_.clear();
-  pool_.clear();
-  trackEnd_ = 0;
+}
+
+NoteDurations::TrackRecord NoteDurations::FinishTrack() {
+  TrackRecord track;
+  for (const std::uint16_t key : used_) {
+    const KeyState& state = keys_[key];
+    if (state.ends > 0) {
+      track.push_back({key, state.firstChunk, state.ends});
+    }
+  }
+  ForgetKeys();
+  return track;
 }
 
 NoteDurations::KeyState& NoteDurations::Use(std::size_t key) {
@@ -57,14 +67,14 @@ void NoteDurations::Push(KeyState& state, std::uint8_t byte) {
   pool_[state.chunk].bytes[state.offset++] = byte;
 }
 
-void NoteDurations::Replay(std::uint64_t trackEnd) {
+void NoteDurations::Replay(const TrackRecord& track, std::uint64_t trackEnd) {
+  ForgetKeys();
   trackEnd_ = trackEnd;
-  for (const std::uint16_t key : used_) {
-    KeyState& state = keys_[key];
-    state.chunk = state.firstChunk;
-    state.offset = 0;
-    state.lastEnd = 0;
-    state.replayed = 0;
+  for (const KeyRecord& record : track) {
+    KeyState& state = Use(record.key);
+    state.ends = record.ends;
+    state.firstChunk = record.firstChunk;
+    state.chunk = record.firstChunk;
   }
 }
 

@@ -17,8 +17,9 @@
 // one shared pool. Memory grows with the number of notes that end, never with how many
 // notes sound at once.
 //
-// Use: Record... for every start and end event of the track in file order; then
-// Replay(trackEnd), and EndOf(key) for every start, in the same order.
+// Use: for each track, Record... for every start and end event in file order, then
+// FinishTrack, which keeps the track's pairing; later, Replay with what FinishTrack
+// gave, and EndOf(key) for every start of that track, in the same order.
 
 namespace notarex::midi {
 
@@ -29,15 +30,24 @@ class NoteDurations {
     return std::size_t{channel} * 128 + pitch;
   }
 
+  // Where one key's end ticks of one track are kept.
+  struct KeyRecord {
+    std::uint16_t key;
+    std::uint32_t firstChunk;
+    std::uint64_t ends;
+  };
+  using TrackRecord = std::vector<KeyRecord>;
+
   NoteDurations();
 
-  // Forgets everything, for the next track.
-  void Clear();
   void RecordStart(std::size_t key);
   void RecordEnd(std::size_t key, std::uint64_t tick);
+  // Ends the recording of a track; the result is for Replay.
+  TrackRecord FinishTrack();
 
-  // Starts handing out the end ticks; a note that no end reaches ends at `trackEnd`.
-  void Replay(std::uint64_t trackEnd);
+  // Starts handing out the end ticks of a recorded track; a note that no end reaches
+  // ends at `trackEnd`.
+  void Replay(const TrackRecord& track, std::uint64_t trackEnd);
   // The end tick of the next start of `key`.
   std::uint64_t EndOf(std::size_t key);
 
@@ -60,6 +70,7 @@ class NoteDurations {
   };
 
   KeyState& Use(std::size_t key);
+  void ForgetKeys();
   void Push(KeyState& state, std::uint8_t byte);
   std::uint8_t Pull(KeyState& state);
 
