@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-ipafont-gothic
   midicsv xdg-utils python3
+  dbus-daemon libglib2.0-bin python3-gi
 )
 
 missing=()
