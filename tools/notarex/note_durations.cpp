@@ -53,18 +53,18 @@ void NoteDurations::RecordEnd(std::size_t key, std::uint64_t tick) {
 }
 
 void NoteDurations::Push(KeyState& state, std::uint8_t byte) {
-  if (state.chunk == kNoChunk || state.offset == kChunkBytes) [[unlikely]] {
-    const auto fresh = static_cast<std::uint32_t>(pool_.size());
-    pool_.emplace_back().next = kNoChunk;
-    if (state.chunk == kNoChunk) {
+  if (state.chunk == nullptr || state.offset == kChunkBytes) [[unlikely]] {
+    Chunk* fresh = &pool_.emplace_back();
+    fresh->next = nullptr;
+    if (state.chunk == nullptr) {
       state.firstChunk = fresh;
     } else {
-      pool_[state.chunk].next = fresh;
+      state.chunk->next = fresh;
     }
     state.chunk = fresh;
     state.offset = 0;
   }
-  pool_[state.chunk].bytes[state.offset++] = byte;
+  state.chunk->bytes[state.offset++] = byte;
 }
 
 void NoteDurations::Replay(const TrackRecord& track, std::uint64_t trackEnd) {
@@ -80,10 +80,10 @@ void NoteDurations::Replay(const TrackRecord& track, std::uint64_t trackEnd) {
 
 std::uint8_t NoteDurations::Pull(KeyState& state) {
   if (state.offset == kChunkBytes) [[unlikely]] {
-    state.chunk = pool_[state.chunk].next;
+    state.chunk = state.chunk->next;
     state.offset = 0;
   }
-  return pool_[state.chunk].bytes[state.offset++];
+  return state.chunk->bytes[state.offset++];
 }
 
 std::uint64_t NoteDurations::EndOf(std::size_t key) {

@@ -30,10 +30,16 @@ class NoteDurations {
     return std::size_t{channel} * 128 + pitch;
   }
 
+  // A piece of one key's end ticks; a key's chunks form a list.
+  static constexpr std::size_t kChunkBytes = 56;
+  struct Chunk {
+    std::uint8_t bytes[kChunkBytes];
+    Chunk* next;
+  };
   // Where one key's end ticks of one track are kept.
   struct KeyRecord {
     std::uint16_t key;
-    std::uint32_t firstChunk;
+    Chunk* firstChunk;
     std::uint64_t ends;
   };
   using TrackRecord = std::vector<KeyRecord>;
@@ -52,20 +58,14 @@ class NoteDurations {
   std::uint64_t EndOf(std::size_t key);
 
  private:
-  static constexpr std::uint32_t kNoChunk = 0xFFFFFFFFU;
-  static constexpr std::size_t kChunkBytes = 60;
-  struct Chunk {
-    std::uint8_t bytes[kChunkBytes];
-    std::uint32_t next;
-  };
   struct KeyState {
     std::uint64_t sounding = 0;  // starts not yet matched by an end
     std::uint64_t ends = 0;      // matched ends recorded
     std::uint64_t lastEnd = 0;   // tick of the last recorded (or replayed) end
     std::uint64_t replayed = 0;  // ends handed out by EndOf
-    std::uint32_t firstChunk = kNoChunk;
-    std::uint32_t chunk = kNoChunk;  // chunk being written, then the one being read
-    std::uint32_t offset = 0;        // position in `chunk`
+    Chunk* firstChunk = nullptr;
+    Chunk* chunk = nullptr;    // the chunk being written, then the one being read
+    std::uint32_t offset = 0;  // position in `chunk`
     bool used = false;
   };
 
@@ -76,7 +76,7 @@ class NoteDurations {
 
   std::array<KeyState, kKeys> keys_;
   std::vector<std::uint16_t> used_;
-  std::deque<Chunk> pool_;
+  std::deque<Chunk> pool_;  // grows at its end only, so the chunks never move
   std::uint64_t trackEnd_ = 0;
 };
 
