@@ -50,16 +50,14 @@ class MusText {
   }
   // A text from the file, decoded and quoted (quoted_text.h).
   MusText& Quote(std::string_view bytes);
-  // bar:beat:tick, or frame:tick with SMPTE division.
-  MusText& At(const Position& p, bool smpte) {
+  // The position of `tick`: bar:beat:tick, or frame:tick with SMPTE division.
+  MusText& At(const TimingMap& map, std::uint64_t tick) {
+    const Position p = map.PositionAt(tick);
     Number(p.bar) << ':';
-    if (!smpte) {
+    if (!map.smpte()) {
       Number(p.beat) << ':';
     }
     return Number(p.tick);
-  }
-  MusText& At(const TimingMap& map, std::uint64_t tick) {
-    return At(map.PositionAt(tick), map.smpte());
   }
 
   // Hands the collected text to the sink once it is large enough; false once the sink
