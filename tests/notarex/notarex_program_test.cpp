@@ -274,6 +274,21 @@ TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
   EXPECT_THAT(ReadFile(work_ / "short.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
 }
 
+TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
+  // Note-on velocities 0xCC and 0xFF, as a tablature editor's examples hold them.
+  const test::ByteVector smf = test::Concat(
+      {test::Header(0, 1, 96), test::Track({0x00, 0x90, 0x34, 0xCC, 0x60, 0x80, 0x34, 0x40,  //
+                                            0x00, 0x90, 0x28, 0xFF, 0x60, 0x28, 0x00})});
+  WriteFile(work_ / "tab.mid", test::AsString(smf));
+  const test::ProgramRun run = Run({"/x1", "tab.mid"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "notarex: tab.mid: warning: 2 data bytes above 127 read as 127 (the first at "
+            "offset 25)\n");
+  EXPECT_THAT(ReadFile(work_ / "tab.mus"), HasSubstr("note: 1:1:0 0.000 1 E3 96 0.500 127\n"
+                                                     "note: 1:2:0 0.500 1 E2 96 0.500 127\n"));
+}
+
 TEST_F(NotarexProgram, ConvertsRiffRmidFiles) {
   const test::ByteVector smf =
       test::Concat({test::Header(0, 1, 96), test::Track({0x00, 0x90, 64, 1, 0x60, 0x80, 64, 0})});
