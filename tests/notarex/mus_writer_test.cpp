@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,40 @@ TEST(MusWriter, WritesEveryNoteUnderOneThatLastsToTheEnd) {
                   "note: 1:1:0 0.000 1 C2 164 0.854 50", "note: 1:1:0 0.000 1 C4 10 0.052 1",
                   "note: 1:1:10 0.052 1 D4 5 0.026 2", "note: 1:1:10 0.052 1 D4 10 0.052 3",
                   "note: 1:2:52 0.771 1 E4 16 0.083 4"));
+}
+
+TEST(MusWriter, PairsManyTracksOfManyKeysAlike) {
+  // Sixteen equal tracks, each sounding all 2048 keys at once and ending key k at tick
+  // k + 1: enough pairing that the later tracks are paired anew when they are written.
+  test::ByteVector body;
+  for (int channel = 0; channel < 16; ++channel) {
+    test::Append(body, {0x00, 0x90 | channel});
+    for (int pitch = 0; pitch < 128; ++pitch) {
+      test::Append(body, {pitch, 1 + pitch % 127, 0x00});
+    }
+    body.pop_back();  // the last delta time is the next channel's
+  }
+  for (int channel = 0; channel < 16; ++channel) {
+    for (int pitch = 0; pitch < 128; ++pitch) {
+      test::Append(body, {0x01, 0x80 | channel, pitch, 0});
+    }
+  }
+  std::vector<ByteVector> parts = {Header(1, 16, 96)};
+  for (int t = 0; t < 16; ++t) {
+    parts.push_back(Chunk("MTrk", body));
+  }
+  ByteVector file;
+  for (const ByteVector& part : parts) {
+    file.insert(file.end(), part.begin(), part.end());
+  }
+  const std::vector<std::string> lines = NoteLinesOf(Convert(file));
+  ASSERT_EQ(lines.size(), 16U * 2048U);
+  EXPECT_EQ(lines[0], "note: 1:1:0 0.000 1 C-1 1 0.005 1");
+  EXPECT_EQ(lines[2047], "note: 1:1:0 0.000 16 G9 2048 10.667 1");
+  for (std::size_t t = 1; t < 16; ++t) {
+    ASSERT_TRUE(std::equal(lines.begin(), lines.begin() + 2048, lines.begin() + t * 2048))
+        << "track " << t + 1;
+  }
 }
 
 TEST(MusWriter, WritesTheTimeSignatureAsTheFileHoldsIt) {

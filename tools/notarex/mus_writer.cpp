@@ -18,8 +18,8 @@ struct TrackSummary {
   std::string_view name;
   std::uint64_t notes = 0;
   std::uint64_t endTick = 0;
-  NoteDurations::TrackRecord pairing;
-  std::optional<TimingMap> map;  // format 2: the track's own map
+  std::optional<NoteDurations::TrackRecord> pairing;  // when paired in the first pass
+  std::optional<TimingMap> map;                       // format 2: the track's own map
 };
 
 std::string_view AsText(Bytes bytes) {
@@ -102,6 +102,31 @@ void WriteHeader(MusText& out, const MidiFile& file, const MusOptions& options) 
   }
 }
 
+// Pairs the notes of a track that the first pass has checked.
+NoteDurations::TrackRecord PairNotes(const TrackChunk& track, NoteDurations& durations) {
+  TrackEventReader reader(track);
+  MidiEvent event;
+  while (reader.Next(event)) {
+    if (IsNoteStart(event)) {
+      durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
+    } else if (IsNoteEnd(event)) {
+      durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
+    }
+  }
+  return durations.FinishTrack();
+}
+
+// What the first pass may keep of the pairing: a quarter of the track data and 1 MB.
+// The tracks beyond that are paired again, one at a time, when they are written, so
+// that many small tracks cannot make the kept pairing outgrow the input.
+std::size_t PairingBudget(const MidiFile& file) {
+  std::size_t total = 0;
+  for (const TrackChunk& track : file.tracks) {
+    total += track.data.size();
+  }
+  return total / 4 + (1U << 20);
+}
+
 class NoteLineWriter {
  public:
   NoteLineWriter(MusText& out, NoteNameStyle style) : out_(out) {
@@ -149,24 +174,30 @@ struct ClampedBytes {
 MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink) {
   MusResult result;
   // First pass: check every event, gather names, note counts and the maps, and pair
-  // the notes.
+  // the notes while the pairing stays within its budget.
   std::vector<TrackSummary> summaries(file.tracks.size());
   TimingMapBuilder shared;
   NoteDurations durations;
+  const std::size_t budget = PairingBudget(file);
   ClampedBytes clamped;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     TrackEventReader reader(file.tracks[i]);
     TimingMapBuilder own;
     TimingMapBuilder& builder = file.format == 2 ? own : shared;
     TrackSummary& summary = summaries[i];
+    const bool pair = durations.bytesHeld() <= budget;
     bool named = false;
     MidiEvent event;
     while (reader.Next(event)) {
       if (IsNoteStart(event)) {
         ++summary.notes;
-        durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
+        if (pair) {
+          durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
+        }
       } else if (IsNoteEnd(event)) {
-        durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
+        if (pair) {
+          durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
+        }
       } else if (event.kind == EventKind::Meta) {
         builder.Add(event);
         if (!named && event.metaType == meta::kTrackName) {
@@ -180,7 +211,9 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
       return result;
     }
     summary.endTick = reader.tick();
-    summary.pairing = durations.FinishTrack();
+    if (pair) {
+      summary.pairing = durations.FinishTrack();
+    }
     clamped.Add(reader);
     if (reader.bytesAfterEnd() > 0) {
       result.warnings.push_back(
@@ -208,10 +241,17 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
 
   // Second pass: the notes of each track, in the order of their starts.
   NoteLineWriter notes(out, options.style);
+  NoteDurations latePairing;  // for the tracks beyond the budget, one at a time
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     const TrackSummary& summary = summaries[i];
     const TimingMap& map = sharedMap ? *sharedMap : *summary.map;
-    durations.Replay(summary.pairing, summary.endTick);
+    NoteDurations& pairing = summary.pairing ? durations : latePairing;
+    if (summary.pairing) {
+      durations.Replay(*summary.pairing, summary.endTick);
+    } else {
+      latePairing.Clear();
+      latePairing.Replay(PairNotes(file.tracks[i], latePairing), summary.endTick);
+    }
     out << "\ntrack: ";
     out.Number(i + 1) << "\nname: ";
     out.Quote(summary.name) << "\nnotes: ";
@@ -224,7 +264,7 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     bool ok = true;
     while (ok && reader.Next(event)) {
       if (IsNoteStart(event)) {
-        notes.Write(map, event, durations.EndOf(NoteDurations::Key(event.channel, event.data1)));
+        notes.Write(map, event, pairing.EndOf(NoteDurations::Key(event.channel, event.data1)));
         ok = out.FlushWhenFull();
       }
     }

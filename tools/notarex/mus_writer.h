@@ -11,10 +11,11 @@
 //
 // A first pass over all tracks checks every event, gathers the tempo and
 // time-signature map, the track names and the note counts, and pairs the notes
-// (NoteDurations); nothing is written when it finds an error. The second pass writes
-// the notes in the order of their starts, each one as soon as its start is read.
-// Memory beyond the input: the maps, and the end ticks of the notes, about 1 to 3 bytes
-// a note.
+// (NoteDurations) while the pairing takes less than a quarter of the track data and
+// 1 MB; nothing is written when it finds an error. The second pass pairs the tracks
+// left over, one at a time, and writes the notes in the order of their starts, each
+// one as soon as its start is read. Memory beyond the input: the maps, and the end
+// ticks of the notes, about 1 to 3 bytes a note.
 
 namespace notarex::midi {
 

@@ -11,6 +11,11 @@ void NoteDurations::ForgetKeys() {
   used_.clear();
 }
 
+void NoteDurations::Clear() {
+  ForgetKeys();
+  pool_ = {};
+}
+
 NoteDurations::TrackRecord NoteDurations::FinishTrack() {
   TrackRecord track;
   for (const std::uint16_t key : used_) {

@@ -46,6 +46,11 @@ class NoteDurations {
 
   NoteDurations();
 
+  // Forgets every track recorded so far and frees their memory.
+  void Clear();
+  // The memory that the recorded end ticks take, in bytes.
+  std::size_t bytesHeld() const { return pool_.size() * sizeof(Chunk); }
+
   void RecordStart(std::size_t key);
   void RecordEnd(std::size_t key, std::uint64_t tick);
   // Ends the recording of a track; the result is for Replay.
