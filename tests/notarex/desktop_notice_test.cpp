@@ -139,6 +139,19 @@ TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
                 "--\n");
 }
 
+TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
+  TempFolder empty;
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const test::ProgramRun run = RunProgram({kNotarex, "/x0", "*.mid"}, empty.Path(), options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Received(),
+            "notarex\n"
+            "notarex: nothing converted\n"
+            "*.mid matches no file in the working folder\n"
+            "--\n");
+}
+
 TEST_F(DesktopNotice, SaysNothingOnATerminalOrWithoutASessionBus) {
   RunOptions terminal;
   terminal.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
