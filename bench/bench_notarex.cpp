@@ -76,8 +76,7 @@ void BM_WriteMus(benchmark::State& state) {
     for (const FileBytes& f : RealFiles()) {
       const ReadResult read = ReadMidiFile(f.bytes());
       CountingSink sink;
-      std::string error;
-      WriteMus(read.file, MusOptions{"bench.mid", style}, sink, error);
+      WriteMus(read.file, MusOptions{"bench.mid", style}, sink);
       written += sink.size;
     }
   }

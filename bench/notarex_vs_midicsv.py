@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Throughput and peak memory of the notarex converter against midicsv.
 
-Builds a large format-1 MIDI file (about 100 MB by default) from the tracks of the
-real MIDI files committed under tests/data, each track repeated end to end, then
-runs `notarex /x1 big.mid` (writing big.mus into a scratch folder) and
-`midicsv big.mid` (writing to /dev/null) several times each, and prints the median
+Builds two large MIDI files from the tracks of the real MIDI files committed under
+tests/data:
+  big.mid        format 1 (about 100 MB by default), each track repeated end to end;
+  long-note.mid  format 0, one track (about 77 MB by default) whose first note lasts to
+                 its very end: all the committed tracks one after another, repeated,
+                 under one note (channel 16, note 0) that ends with the last event. Every
+                 other note starts while that one sounds.
+For each it runs `notarex /x1 <file>` (writing the .mus into a scratch folder) and
+`midicsv <file>` (writing to /dev/null) several times each, and prints the median
 throughput of each, their ratio and notarex's peak resident memory.
 
 notarex must write its output into its working folder (and flushes it to disk before
@@ -12,12 +17,13 @@ renaming it), while midicsv writes to /dev/null. So that the figures compare the
 programs rather than the disk, the scratch folder is in /dev/shm (memory) when that has
 room; --workdir puts it elsewhere, e.g. on disk to see the cost of the disk.
 
-Goals: notarex at least 2 times midicsv's throughput, and a peak memory of at most
-1.5 times the input size plus 20 MB. With --check the exit status is 1 when a goal
-is missed.
+Goals: notarex at least 2.1 times midicsv's throughput on big.mid, and a peak memory
+of at most 1.5 times the input size plus 20 MB on both files. With --check the exit
+status is 1 when a goal is missed.
 
 usage: notarex_vs_midicsv.py --notarex BUILD/notarex [--midicsv /usr/bin/midicsv]
-                              [--size-mb 100] [--runs 5] [--workdir DIR] [--check]
+                              [--size-mb 100] [--long-note-mb 77] [--runs 5]
+                              [--workdir DIR] [--check]
 """
 
 import argparse
@@ -115,6 +121,24 @@ def build_big_file(path, size_bytes):
     return len(bodies), repeat
 
 
+def build_long_note_file(path, size_bytes):
+    division, bodies = committed_tracks()
+    all_tracks = b"".join(bodies)
+    repeat = max(1, -(-size_bytes // len(all_tracks)))
+    long_on = b"\x00\x9F\x00\x40"   # channel 16, note 0, at tick 0
+    long_off = b"\x00\x8F\x00\x00"  # its end, with the last event
+    end = b"\x00\xFF\x2F\x00"
+    with open(path, "wb") as out:
+        out.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, division))
+        out.write(b"MTrk" + struct.pack(">I", len(long_on) + len(all_tracks) * repeat
+                                        + len(long_off) + len(end)))
+        out.write(long_on)
+        for _ in range(repeat):
+            out.write(all_tracks)
+        out.write(long_off + end)
+    return 1, repeat
+
+
 def scratch_parent(requested, size_bytes):
     if requested:
         return requested
@@ -140,11 +164,41 @@ def run_once(argv, cwd, stdout):
     return elapsed, usage.ru_maxrss * 1024  # ru_maxrss is in KiB on Linux
 
 
+def measure(label, path, args, notarex, work):
+    """Runs both programs on `path`; prints and returns (ratio, peak, limit)."""
+    size = path.stat().st_size
+    ours, theirs, peak = [], [], 0
+    for _ in range(args.runs):
+        # Alternate the two so that both see the same machine load.
+        elapsed, rss = run_once([notarex, "/x1", str(path)], work, subprocess.DEVNULL)
+        ours.append(elapsed)
+        peak = max(peak, rss)
+        with open(os.devnull, "wb") as null:
+            elapsed, _ = run_once([args.midicsv, str(path)], work, null)
+        theirs.append(elapsed)
+    output = (work / (path.stem + ".mus")).stat().st_size
+
+    ours_rate = size / statistics.median(ours) / 1e6
+    theirs_rate = size / statistics.median(theirs) / 1e6
+    ratio = ours_rate / theirs_rate
+    limit = 1.5 * size + 20 * 1024 * 1024
+    print(f"[{label}] notarex: median {statistics.median(ours):.2f} s, {ours_rate:.1f} MB/s "
+          f"(output {output / 1e6:.1f} MB)")
+    print(f"[{label}] midicsv: median {statistics.median(theirs):.2f} s, "
+          f"{theirs_rate:.1f} MB/s (to /dev/null)")
+    print(f"[{label}] throughput ratio notarex/midicsv (median): {ratio:.2f}")
+    print(f"[{label}] notarex peak memory: {peak / 1e6:.1f} MB = {peak / size:.2f} x input "
+          f"(goal <= 1.5 x input + 20 MB = {limit / 1e6:.1f} MB)")
+    (work / (path.stem + ".mus")).unlink()
+    return ratio, peak, limit
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--notarex", required=True)
     parser.add_argument("--midicsv", default="/usr/bin/midicsv")
     parser.add_argument("--size-mb", type=float, default=100)
+    parser.add_argument("--long-note-mb", type=float, default=77)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workdir")
     parser.add_argument("--check", action="store_true")
@@ -154,38 +208,27 @@ def main():
     if not os.access(args.midicsv, os.X_OK):
         sys.exit(f"{args.midicsv} not found (Debian package midicsv)")
     size_wanted = int(args.size_mb * 1_000_000)
+    long_wanted = int(args.long_note_mb * 1_000_000)
     work = Path(tempfile.mkdtemp(prefix="notarex-bench-",
-                                 dir=scratch_parent(args.workdir, size_wanted)))
+                                 dir=scratch_parent(args.workdir, size_wanted + long_wanted)))
     try:
-        big = work / "big.mid"
-        tracks, repeat = build_big_file(big, size_wanted)
-        size = big.stat().st_size
-        print(f"input: {size / 1e6:.1f} MB, {tracks} tracks, each committed track {repeat} times")
         print(f"working folder: {work}")
-
-        ours, theirs, peak = [], [], 0
-        for _ in range(args.runs):
-            # Alternate the two so that both see the same machine load.
-            elapsed, rss = run_once([notarex, "/x1", str(big)], work, subprocess.DEVNULL)
-            ours.append(elapsed)
-            peak = max(peak, rss)
-            with open(os.devnull, "wb") as null:
-                elapsed, _ = run_once([args.midicsv, str(big)], work, null)
-            theirs.append(elapsed)
-        output = (work / "big.mus").stat().st_size
-
-        ours_rate = size / statistics.median(ours) / 1e6
-        theirs_rate = size / statistics.median(theirs) / 1e6
-        ratio = ours_rate / theirs_rate
-        limit = 1.5 * size + 20 * 1024 * 1024
-        print(f"notarex: median {statistics.median(ours):.2f} s, {ours_rate:.1f} MB/s "
-              f"(output {output / 1e6:.1f} MB)")
-        print(f"midicsv: median {statistics.median(theirs):.2f} s, {theirs_rate:.1f} MB/s "
-              f"(to /dev/null)")
-        print(f"throughput ratio notarex/midicsv (median): {ratio:.2f} (goal >= 2)")
-        print(f"notarex peak memory: {peak / 1e6:.1f} MB = {peak / size:.2f} x input "
-              f"(goal <= 1.5 x input + 20 MB = {limit / 1e6:.1f} MB)")
-        met = ratio >= 2 and peak <= limit
+        met = True
+        for label, builder, wanted, ratio_goal in (
+                ("big", build_big_file, size_wanted, 2.1),
+                ("long-note", build_long_note_file, long_wanted, None)):
+            path = work / f"{label}.mid"
+            tracks, repeat = builder(path, wanted)
+            print(f"[{label}] input: {path.stat().st_size / 1e6:.1f} MB, {tracks} tracks, "
+                  f"the committed tracks {repeat} times")
+            ratio, peak, limit = measure(label, path, args, notarex, work)
+            if ratio_goal is not None and ratio < ratio_goal:
+                print(f"[{label}] throughput goal (>= {ratio_goal}) NOT met")
+                met = False
+            if peak > limit:
+                print(f"[{label}] memory goal NOT met")
+                met = False
+            path.unlink()
         print("goals met" if met else "goals NOT met")
         return 1 if args.check and not met else 0
     finally:

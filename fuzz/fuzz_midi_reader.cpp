@@ -47,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const NoteNameStyle style : {NoteNameStyle::Italian, NoteNameStyle::German}) {
     CountingSink sink;
-    std::string error;
-    const bool ok = WriteMus(read.file, MusOptions{"fuzz.mid", style}, sink, error);
-    if (ok == !error.empty()) {
+    const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, sink);
+    if (written.ok == !written.error.empty()) {
       __builtin_trap();
     }
   }

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth imagemagick fonts-ipafont-gothic
   midicsv xdg-utils python3
   openbox xdotool x11-utils locales
+  dbus-daemon libglib2.0-bin python3-gi
 )
 
 missing=()

@@ -27,8 +27,7 @@ std::string ConversionError(const ByteVector& bytes) {
     return read.error;
   }
   StringSink sink;
-  std::string error;
-  return WriteMus(read.file, MusOptions{}, sink, error) ? std::string() : error;
+  return WriteMus(read.file, MusOptions{}, sink).error;
 }
 
 // The channel events of every track as "track/tick/kind/channel/data1/data2".
@@ -128,8 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "a meta event length longer than 4 bytes"},
         MalformedCase{"DataByteWithoutStatus", OneTrackFile({0x00, 0x40, 0x40}),
                       "data byte 0x40 without a running status at offset 23"},
-        MalformedCase{"StatusWhereDataBelongs", OneTrackFile({0x00, 0x90, 0x90, 0x40}),
-                      "status byte 0x90 where a data byte belongs at offset 24"},
         MalformedCase{"SystemRealTimeByte", OneTrackFile({0x00, 0xF8}),
                       "unexpected status byte 0xF8 at offset 23"},
         MalformedCase{"EventCutByTrackLength", OneTrackFile({0x00, 0x90, 60}),
@@ -140,6 +137,64 @@ INSTANTIATE_TEST_SUITE_P(
                       "RIFF MIDI file without a \"data\" chunk"},
         MalformedCase{"ShortRiff", Raw("RIFF\1\0"), "truncated RIFF header"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// Defects that the converter reads through, with the warnings it gives for them.
+struct ToleratedCase {
+  const char* name;
+  ByteVector bytes;
+  std::vector<std::string> events;    // ChannelEvents of the file
+  std::vector<std::string> warnings;  // of the reader and the writer, in this order
+};
+
+class ToleratedInput : public ::testing::TestWithParam<ToleratedCase> {};
+
+TEST_P(ToleratedInput, IsConvertedWithWarnings) {
+  const ToleratedCase& c = GetParam();
+  const ReadResult read = Read(c.bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(ChannelEvents(read.file), c.events);
+  StringSink sink;
+  const MusResult written = WriteMus(read.file, MusOptions{}, sink);
+  ASSERT_TRUE(written.ok) << written.error;
+  std::vector<std::string> warnings = read.file.warnings;
+  warnings.insert(warnings.end(), written.warnings.begin(), written.warnings.end());
+  EXPECT_EQ(warnings, c.warnings);
+}
+
+// Offsets: the header chunk is 14 bytes, so the first track's events begin at 22.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToleratedInput,
+    ::testing::Values(
+        // Note-on velocities 0xCC and 0xFF, as written by a tablature editor.
+        ToleratedCase{"VelocityAbove127",
+                      OneTrackFile({0x00, 0x90, 0x34, 0xCC, 0x60, 0x80, 0x34, 0x40,  //
+                                    0x00, 0x91, 0x28, 0xFF, 0x60, 0x28, 0x00}),
+                      {"1/0/1/0/52/127", "1/96/0/0/52/64", "1/96/1/1/40/127", "1/192/1/1/40/0"},
+                      {"2 data bytes above 127 read as 127 (the first at offset 25)"}},
+        ToleratedCase{"StatusByteWhereTheNoteBelongs",
+                      OneTrackFile({0x00, 0x90, 0x90, 0x40}),
+                      {"1/0/1/0/127/64"},
+                      {"1 data byte above 127 read as 127 (the first at offset 24)"}},
+        ToleratedCase{"OneWarningForAllTracks",
+                      Concat({Header(1, 2, 96), Track({0x00, 0xB0, 0x07, 0x80}),
+                              Track({0x00, 0xC0, 0xF0, 0x00, 0xE0, 0x81, 0x82})}),
+                      {"1/0/3/0/7/127", "2/0/4/0/127/0", "2/0/6/0/127/127"},
+                      {"4 data bytes above 127 read as 127 (the first at offset 25)"}},
+        ToleratedCase{"EventsAfterTheEndOfTrack",
+                      OneTrackFile({0x00, 0xFF, 0x2F, 0x00, 0x00, 0x90, 60, 100}),
+                      {},
+                      {"track 1: 4 bytes after the end-of-track event not read"}},
+        ToleratedCase{"MoreTrackChunksThanDeclared",
+                      Concat({Header(1, 1, 96), Chunk("MTrk", kNote), Chunk("XTRA", {1}),
+                              Chunk("MTrk", kNote), Chunk("MTrk", kNote)}),
+                      {"1/0/1/0/60/100", "1/96/0/0/60/0"},
+                      {"the file holds 2 more track chunks than the header declares; they are "
+                       "not converted"}},
+        ToleratedCase{"BytesAfterTheLastChunk",
+                      Concat({Header(0, 1, 96), Chunk("MTrk", kNote), ByteVector{0, 0, 0x1A}}),
+                      {"1/0/1/0/60/100", "1/96/0/0/60/0"},
+                      {"3 bytes after the last chunk (from offset 34) not read"}}),
+    [](const ::testing::TestParamInfo<ToleratedCase>& info) { return info.param.name; });
 
 TEST(MidiReader, KeepsRunningStatusAcrossMetaAndSysExEvents) {
   // Running status 0x90 set by the first note goes on after a text event and a SysEx.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ std::string Convert(const ByteVector& bytes, NoteNameStyle style = NoteNameStyle
   const ReadResult read = ReadMidiFile(Bytes(bytes.data(), bytes.size()));
   EXPECT_TRUE(read.ok) << read.error;
   StringSink sink;
-  std::string error;
-  EXPECT_TRUE(WriteMus(read.file, MusOptions{source, style}, sink, error)) << error;
+  const MusResult written = WriteMus(read.file, MusOptions{source, style}, sink);
+  EXPECT_TRUE(written.ok) << written.error;
   return sink.text;
 }
 
@@ -187,15 +188,101 @@ TEST(MusWriter, NamesTheNotesInTheChosenStyle) {
               ::testing::ElementsAre(HasSubstr(" A#4 "), HasSubstr(" B4 ")));
 }
 
+TEST(MusWriter, WritesEveryNoteUnderOneThatLastsToTheEnd) {
+  // The shape of a long file whose first note sounds to its end: C2 from tick 0 with no
+  // end, then short notes, a repeated key overlapping itself, and a stray end.
+  const ByteVector file =
+      Concat({Header(0, 1, 96), Track({0x00, 0x90, 36,   50,                   // C2, never ends
+                                       0x00, 60,   1,    0x0A, 0x80, 60,   0,  //
+                                       0x00, 0x90, 62,   2,    0x00, 62,   3,  // D4 twice
+                                       0x05, 0x80, 62,   0,    0x05, 62,   0,  //
+                                       0x00, 62,   0,                          // stray
+                                       0x81, 0x00, 0x90, 64,   4,              // E4
+                                       0x10, 64,   0,    0x00, 0xFF, 0x2F, 0x00})});
+  EXPECT_THAT(NoteLinesOf(Convert(file)),
+              ::testing::ElementsAre(
+                  "note: 1:1:0 0.000 1 C2 164 0.854 50", "note: 1:1:0 0.000 1 C4 10 0.052 1",
+                  "note: 1:1:10 0.052 1 D4 5 0.026 2", "note: 1:1:10 0.052 1 D4 10 0.052 3",
+                  "note: 1:2:52 0.771 1 E4 16 0.083 4"));
+}
+
+TEST(MusWriter, PairsManyTracksOfManyKeysAlike) {
+  // Sixteen equal tracks, each sounding all 2048 keys at once and ending key k at tick
+  // k + 1: enough pairing that the later tracks are paired anew when they are written.
+  test::ByteVector body;
+  for (int channel = 0; channel < 16; ++channel) {
+    test::Append(body, {0x00, 0x90 | channel});
+    for (int pitch = 0; pitch < 128; ++pitch) {
+      test::Append(body, {pitch, 1 + pitch % 127, 0x00});
+    }
+    body.pop_back();  // the last delta time is the next channel's
+  }
+  for (int channel = 0; channel < 16; ++channel) {
+    for (int pitch = 0; pitch < 128; ++pitch) {
+      test::Append(body, {0x01, 0x80 | channel, pitch, 0});
+    }
+  }
+  std::vector<ByteVector> parts = {Header(1, 16, 96)};
+  for (int t = 0; t < 16; ++t) {
+    parts.push_back(Chunk("MTrk", body));
+  }
+  ByteVector file;
+  for (const ByteVector& part : parts) {
+    file.insert(file.end(), part.begin(), part.end());
+  }
+  const std::vector<std::string> lines = NoteLinesOf(Convert(file));
+  ASSERT_EQ(lines.size(), 16U * 2048U);
+  EXPECT_EQ(lines[0], "note: 1:1:0 0.000 1 C-1 1 0.005 1");
+  EXPECT_EQ(lines[2047], "note: 1:1:0 0.000 16 G9 2048 10.667 1");
+  for (std::size_t t = 1; t < 16; ++t) {
+    ASSERT_TRUE(std::equal(lines.begin(), lines.begin() + 2048, lines.begin() + t * 2048))
+        << "track " << t + 1;
+  }
+}
+
+TEST(MusWriter, WritesTheTimeSignatureAsTheFileHoldsIt) {
+  // Numerator 0 at tick 0 (a bar of one beat for the positions), then 3/2^64 at 96,
+  // whose beat is 1 tick (division * 4 / 2^64 rounded down, at least 1).
+  const ByteVector file =
+      Concat({Header(0, 1, 96), Track({0x00, 0xFF, 0x58, 0x04, 0,    2,    24, 8,  //
+                                       0x60, 0xFF, 0x58, 0x04, 3,    64,   24, 8,  //
+                                       0x00, 0x90, 60,   1,    0x03, 0x80, 60, 0})});
+  const std::string mus = Convert(file);
+  EXPECT_THAT(mus, HasSubstr("time-signature: 0 1:1:0 0/4\n"
+                             "time-signature: 96 2:1:0 3/18446744073709551616\n"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 2:1:0 0.500 1 C4 3 0.016 1"));
+  EXPECT_THAT(mus, HasSubstr("end: 99 3:1:0 0.516\n"));
+}
+
+TEST(MusWriter, RoundsHalfMillisecondsAndHalfThousandthsOfABeatUp) {
+  // Division 1 and 2500 us per quarter note: tick 1 is at 2.5 ms, written 0.003 (to
+  // even would be 0.002). 12288 us is 4882.8125 bpm, written 4882.813 (not ...812).
+  const ByteVector file =
+      Concat({Header(0, 1, 1), Track({0x00, 0xFF, 0x51, 0x03, 0x00, 0x09, 0xC4,      // 2500 us
+                                      0x00, 0x90, 60,   1,    0x01, 0x80, 60,   0,   //
+                                      0x00, 0xFF, 0x51, 0x03, 0x00, 0x30, 0x00})});  // 12288 us
+  const std::string mus = Convert(file);
+  EXPECT_THAT(mus, HasSubstr("tempo: 0 1:1:0 0.000 2500 24000.000\n"
+                             "tempo: 1 1:2:0 0.003 12288 4882.813\n"));
+  EXPECT_THAT(NoteLinesOf(mus), ::testing::ElementsAre("note: 1:1:0 0.000 1 C4 1 0.003 1"));
+}
+
+TEST(MusWriter, WritesShiftJisTrackNamesAsUtf8) {
+  // "ピアノ" in Shift-JIS, as Japanese MIDI files name their tracks.
+  const ByteVector file = Concat(
+      {Header(0, 1, 96), Track({0x00, 0xFF, 0x03, 0x06, 0x83, 0x73, 0x83, 0x41, 0x83, 0x6D})});
+  EXPECT_THAT(Convert(file), HasSubstr("name: \"\xE3\x83\x94\xE3\x82\xA2\xE3\x83\x8E\"\n"));
+}
+
 TEST(MusWriter, WritesNothingForAFileWithABadTrack) {
   const ByteVector file = Concat(
       {Header(1, 2, 96), Track({0x00, 0x90, 60, 1}), Track({0x00, 0x90, 60, 1, 0x00, 0xF4})});
   const ReadResult read = ReadMidiFile(Bytes(file.data(), file.size()));
   ASSERT_TRUE(read.ok);
   StringSink sink;
-  std::string error;
-  EXPECT_FALSE(WriteMus(read.file, MusOptions{}, sink, error));
-  EXPECT_EQ(error, "track 2: unexpected status byte 0xF4 at offset 39");
+  const MusResult written = WriteMus(read.file, MusOptions{}, sink);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "track 2: unexpected status byte 0xF4 at offset 39");
   EXPECT_EQ(sink.text, "");
 }
 
@@ -209,9 +296,9 @@ TEST(MusWriter, ReportsASinkThatFails) {
   const ByteVector file = Concat({Header(0, 1, 96), Track({0x00, 0x90, 60, 1})});
   const ReadResult read = ReadMidiFile(Bytes(file.data(), file.size()));
   FailingSink sink;
-  std::string error;
-  EXPECT_FALSE(WriteMus(read.file, MusOptions{}, sink, error));
-  EXPECT_EQ(error, "cannot write the output: No space left on device");
+  const MusResult written = WriteMus(read.file, MusOptions{}, sink);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "cannot write the output: No space left on device");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,6 +81,31 @@ INSTANTIATE_TEST_SUITE_P(
                         "usage: notarex /x<style>",
                         "",
                         {"a.mid"}},
+        CommandLineCase{"HelpPrintsUsage",
+                        {"--help"},
+                        {{"a.mid", kReal}},
+                        {},
+                        0,
+                        "usage: notarex /x<style>",
+                        "",
+                        {"a.mid"}},
+        CommandLineCase{"VersionIsTheProjects",
+                        {"--version"},
+                        {},
+                        {},
+                        0,
+                        "notarex " NOTAREX_PROJECT_VERSION "\n",
+                        "",
+                        {}},
+        CommandLineCase{"TwoInputsWithOneOutputName",
+                        {"/x0", "a/song.mid", "b/song.mid", "c.mid"},
+                        {{"a/song.mid", kReal}, {"b/song.mid", kReal}, {"c.mid", kReal}},
+                        {"a", "b"},
+                        1,
+                        "a/song.mid -> song.mus\nc.mid -> c.mus\n",
+                        "notarex: b/song.mid: not converted: its output name song.mus is already "
+                        "taken by a/song.mid in this run\n",
+                        {"a", "b", "c.mid", "c.mus", "song.mus"}},
         CommandLineCase{"BadSwitch",
                         {"/x3", "a.mid"},
                         {{"a.mid", kReal}},
@@ -247,6 +274,21 @@ TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
   EXPECT_THAT(ReadFile(work_ / "short.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
 }
 
+TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
+  // Note-on velocities 0xCC and 0xFF, as a tablature editor's examples hold them.
+  const test::ByteVector smf = test::Concat(
+      {test::Header(0, 1, 96), test::Track({0x00, 0x90, 0x34, 0xCC, 0x60, 0x80, 0x34, 0x40,  //
+                                            0x00, 0x90, 0x28, 0xFF, 0x60, 0x28, 0x00})});
+  WriteFile(work_ / "tab.mid", test::AsString(smf));
+  const test::ProgramRun run = Run({"/x1", "tab.mid"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "notarex: tab.mid: warning: 2 data bytes above 127 read as 127 (the first at "
+            "offset 25)\n");
+  EXPECT_THAT(ReadFile(work_ / "tab.mus"), HasSubstr("note: 1:1:0 0.000 1 E3 96 0.500 127\n"
+                                                     "note: 1:2:0 0.500 1 E2 96 0.500 127\n"));
+}
+
 TEST_F(NotarexProgram, ConvertsRiffRmidFiles) {
   const test::ByteVector smf =
       test::Concat({test::Header(0, 1, 96), test::Track({0x00, 0x90, 64, 1, 0x60, 0x80, 64, 0})});
@@ -254,6 +296,70 @@ TEST_F(NotarexProgram, ConvertsRiffRmidFiles) {
   ASSERT_EQ(Run({"/x1", "wrapped.rmi"}).exitCode, 0);
   EXPECT_THAT(ReadFile(work_ / "wrapped.mus"), HasSubstr("note: 1:1:0 0.000 1 E4 96 0.500 1\n"));
 }
+
+TEST_F(NotarexProgram, KeepsTheFirstOfTwoInputsWithOneOutputName) {
+  std::filesystem::create_directories(work_ / "a");
+  std::filesystem::create_directories(work_ / "b");
+  WriteFile(work_ / "a/song.mid", RealMidi("freedink-12.mid"));
+  WriteFile(work_ / "b/song.mid", RealMidi("freedink-2.mid"));
+  ASSERT_EQ(Run({"/x1", "b/song.mid"}).exitCode, 0);
+  const std::string fromB = ReadFile(work_ / "song.mus");
+  ASSERT_EQ(Run({"/x1", "a/song.mid"}).exitCode, 0);
+  const std::string fromA = ReadFile(work_ / "song.mus");
+  ASSERT_NE(fromA, fromB);
+  const test::ProgramRun run = Run({"/x1", "a/song.mid", "b/song.mid"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(ReadFile(work_ / "song.mus"), fromA);
+}
+
+TEST_F(NotarexProgram, AnOutputBeyondTheFileSizeLimitFailsAloneWithAMessage) {
+  WriteFile(work_ / "big.mid", RealMidi("planetblupi-music003.mid"));  // over 100 KB of .mus
+  WriteFile(work_ / "small.mid", RealMidi("csound-midiChords.mid"));
+  test::RunOptions limited;
+  limited.fileSizeLimit = 64 * 1024;  // ulimit -f 64
+  const test::ProgramRun run =
+      RunProgram({kNotarex, "/x1", "big.mid", "small.mid"}, work_.Path(), limited);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "notarex: big.mid: cannot write the output: File too large\n");
+  EXPECT_EQ(run.out, "small.mid -> small.mus\n");
+  EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("big.mid", "small.mid", "small.mus"));
+}
+
+TEST_F(NotarexProgram, GoesOnWhenTheReaderOfItsOutputIsGone) {
+  // Enough inputs that the listing outgrows any stream buffer.
+  std::vector<std::string> args = {kNotarex, "/x1"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name =
+        "a-rather-long-file-name-for-a-midi-file-number-" + std::to_string(100 + i);
+    WriteFile(work_ / (name + ".mid"), RealMidi("csound-midiChords.mid"));
+    args.push_back(name + ".mid");
+    expected.push_back(name + ".mid");
+    expected.push_back(name + ".mus");
+  }
+  std::sort(expected.begin(), expected.end());
+  test::RunOptions closedPipe;
+  closedPipe.stdoutTo = test::StdoutTo::PipeWithoutReader;
+  const test::ProgramRun run = RunProgram(args, work_.Path(), closedPipe);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ListFolder(work_.Path()), expected);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the address-space limit leaves no room for ASan
+TEST_F(NotarexProgram, RefusesAHugeFileThatIsNotMidiBeforeReadingIt) {
+  // 1 GiB (sparse) that begins with text; memory is limited to half of that.
+  const std::string path = work_ / "huge.mid";
+  WriteFile(path, "This is not a MIDI file.\n");
+  ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
+  test::RunOptions limited;
+  limited.addressSpaceLimit = 512ULL << 20;
+  const test::ProgramRun run = RunProgram({kNotarex, "/x1", "huge.mid"}, work_.Path(), limited);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "notarex: huge.mid: not a MIDI file (no \"MThd\" header)\n");
+}
+#endif
 
 TEST_F(NotarexProgram, WritesOutputsWithTheUsualPermissions) {
   WriteFile(work_ / "a.mid", RealMidi());

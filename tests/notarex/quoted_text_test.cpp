@@ -5,7 +5,7 @@
 namespace notarex::midi {
 namespace {
 
-TEST(QuotedText, KeepsUtf8AndTurnsEverythingElseIntoValidUtf8) {
+TEST(QuotedText, DecodesTheTextAndEscapesQuotesBackslashesAndControlCharacters) {
   const struct {
     std::string in;
     std::string out;
@@ -13,17 +13,15 @@ TEST(QuotedText, KeepsUtf8AndTurnsEverythingElseIntoValidUtf8) {
       {"Piano", "\"Piano\""},
       {"", "\"\""},
       {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
-      {"a\tb\x01\x7F", "\"a\\x09b\\x01\\x7F\""},
+      {"a\tb\x01\x7F", "\"a\\x09b\\x01\\x7F\""},                     // C0 and DEL
+      {"\xC2\x85\xC2\x9F\xC2\xA0", "\"\\x85\\x9F\xC2\xA0\""},        // C1 in UTF-8
       {"\xE6\x97\xA5\xE6\x9C\xAC", "\"\xE6\x97\xA5\xE6\x9C\xAC\""},  // UTF-8 Japanese
+      {"\xF0\x9F\x8E\xB5", "\"\xF0\x9F\x8E\xB5\""},                  // four-byte UTF-8
       {"Caf\xE9", "\"Caf\xC3\xA9\""},                                // Latin-1 e acute
-      {"\x80", "\"\xC2\x80\""},                                      // lone continuation
-      {"\xC0\x80", "\"\xC3\x80\xC2\x80\""},                          // overlong NUL
-      {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},              // surrogate
-      {"\xE3\x81", "\"\xC3\xA3\xC2\x81\""},                          // cut sequence
-      {"\x83\x65",
-       "\"\xC2\x83"
-       "e\""},                                       // Shift-JIS bytes
-      {"\xF0\x9F\x8E\xB5", "\"\xF0\x9F\x8E\xB5\""},  // four-byte UTF-8
+      {"\x83\x65", "\"\xE3\x83\x86\""},                              // Shift-JIS "te"
+      {"\x80", "\"\\x80\""},                                         // Latin-1 C1
+      {"\xC0\x80", "\"\xC3\x80\\x80\""},                             // overlong NUL
+      {"\x83\x73\x83", "\"\\x83s\\x83\""},                           // cut Shift-JIS
   };
   for (const auto& row : rows) {
     EXPECT_EQ(Quoted(row.in), row.out) << row.in;

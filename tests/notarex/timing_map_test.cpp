@@ -95,7 +95,7 @@ TEST(TimingMapBuilder, TakesTempoAndTimeSignatureEventsOnly) {
   const std::uint8_t tempo[] = {0x07, 0xA1, 0x20};
   const std::uint8_t shortTempo[] = {0x07, 0xA1};
   const std::uint8_t zeroTempo[] = {0, 0, 0};
-  const std::uint8_t meter[] = {0, 3, 24, 8};  // numerator 0 counts as 1
+  const std::uint8_t meter[] = {0, 3, 24, 8};  // numerator 0 is kept as the file holds it
   MidiEvent e;
   e.kind = EventKind::Meta;
   e.tick = 10;
@@ -116,7 +116,7 @@ TEST(TimingMapBuilder, TakesTempoAndTimeSignatureEventsOnly) {
   EXPECT_EQ(builder.tempos[0].microsecondsPerQuarter, 500000U);
   EXPECT_EQ(builder.tempos[0].tick, 10U);
   ASSERT_EQ(builder.meters.size(), 1U);
-  EXPECT_EQ(builder.meters[0].numerator, 1);
+  EXPECT_EQ(builder.meters[0].numerator, 0);
   EXPECT_EQ(builder.meters[0].denominatorPower, 3);
 }
 

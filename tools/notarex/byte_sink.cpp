@@ -22,7 +22,7 @@ bool FdSink::Write(std::string_view bytes) {
     written_ += written;
   }
   constexpr long long kWritebackStep = 8LL << 20;
-  if (earlyWriteback_ && written_ - flushed_ >= kWritebackStep) {
+  if (writeback_ == Writeback::Early && written_ - flushed_ >= kWritebackStep) {
     // Only a hint: a failure here shows again, and is reported, at the fsync.
     ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
     flushed_ = written_;

@@ -24,18 +24,21 @@ class StringSink final : public ByteSink {
   std::string text;
 };
 
+// When the bytes written to a file go to disk: when the system decides, or, with
+// Early, each completed 8 MB at once, so that a final fsync has little left to wait for.
+enum class Writeback { Deferred, Early };
+
 // Writes to an open file descriptor that it does not own; retries short writes.
-// With `earlyWriteback`, it asks the system to start writing each completed 8 MB to
-// disk at once, so that a final fsync has little left to wait for.
 class FdSink final : public ByteSink {
  public:
-  explicit FdSink(int fd, bool earlyWriteback = false) : fd_(fd), earlyWriteback_(earlyWriteback) {}
+  explicit FdSink(int fd, Writeback writeback = Writeback::Deferred)
+      : fd_(fd), writeback_(writeback) {}
   bool Write(std::string_view bytes) override;
   std::string error() const override { return error_; }
 
  private:
   int fd_;
-  bool earlyWriteback_;
+  Writeback writeback_;
   long long written_ = 0;
   long long flushed_ = 0;
   std::string error_;

@@ -28,7 +28,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   ConvertResult result;
   result.outputName = OutputNameOf(inputPath);
 
-  const FileBytes input = ReadFileBytes(inputPath);
+  const FileBytes input = ReadFileBytes(inputPath, &CheckMidiSignature);
   if (!input.ok) {
     result.error = input.error;
     return result;
@@ -49,11 +49,14 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
     result.error = opened.message;
     return result;
   }
-  FdSink sink(output.fd(), /*earlyWriteback=*/true);
+  FdSink sink(output.fd(), Writeback::Early);
   MusOptions options;
   options.sourceName = ExtractFileName(inputPath);
   options.style = style;
-  if (!WriteMus(midi.file, options, sink, result.error)) {
+  MusResult written = WriteMus(midi.file, options, sink);
+  result.warnings.insert(result.warnings.end(), written.warnings.begin(), written.warnings.end());
+  if (!written.ok) {
+    result.error = std::move(written.error);
     output.Abandon();
     return result;
   }

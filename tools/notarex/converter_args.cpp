@@ -15,6 +15,13 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
     return result;
   }
   const std::string& sw = args.front();
+  if (sw == "--help") {
+    return result;
+  }
+  if (sw == "--version") {
+    result.outcome = ConverterArgs::Outcome::Version;
+    return result;
+  }
   if (sw.size() != 3 || sw[0] != '/' || (sw[1] != 'x' && sw[1] != 'X') || sw[2] < '0' ||
       sw[2] > '2') {
     result.outcome = ConverterArgs::Outcome::Error;
@@ -60,6 +67,7 @@ const char* UsageText() {
          "\n"
          "usage: notarex /x<style> <file.mid>...\n"
          "       notarex /x<style> *.mid\n"
+         "       notarex --help | --version\n"
          "\n"
          "  /x0  Italian note names  (Do Do# Re ... Si)\n"
          "  /x1  English note names  (C C# D ... B)\n"
@@ -67,7 +75,12 @@ const char* UsageText() {
          "\n"
          "Each input is written as <name>.mus into the working folder, replacing an\n"
          "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-         "folder. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
+         "folder. Two inputs with the same output name: the first is converted, the\n"
+         "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
+}
+
+std::string VersionText() {
+  return std::string("notarex ") + NOTAREX_VERSION + "\n";
 }
 
 }  // namespace notarex::midi

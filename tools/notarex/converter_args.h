@@ -7,7 +7,8 @@
 
 // The converter's command line: the note-name switch "/x0", "/x1" or "/x2" first,
 // then the input files, one per argument, or the literal pattern "*.mid", which
-// stands for the MIDI files of the working folder.
+// stands for the MIDI files of the working folder. "--help" and "--version" as the
+// first argument ask for the usage text and the version instead.
 
 namespace notarex::midi {
 
@@ -15,7 +16,8 @@ inline constexpr const char* kMidPattern = "*.mid";
 
 struct ConverterArgs {
   enum class Outcome {
-    Usage,  // no arguments: print the usage text, succeed
+    Usage,    // no arguments, or "--help": print the usage text, succeed
+    Version,  // "--version": print the version, succeed
     Run,
     Error,  // `message` says what is wrong
   };
@@ -31,7 +33,9 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args);
 // (or links to them), sorted byte by byte. Folders and other non-files are left out.
 std::vector<std::string> ListMidFiles(const std::string& folder);
 
-// The usage text printed by a run without arguments.
+// The usage text printed by a run without arguments and by --help.
 const char* UsageText();
+// "notarex <version>" and a line feed, printed by --version.
+std::string VersionText();
 
 }  // namespace notarex::midi

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,54 +18,86 @@ FileBytes Fail(std::string message) {
   return result;
 }
 
+// Reads up to `wanted` bytes into `buffer`; the count read (less at the end of the
+// file), or -1 with errno set.
+ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t wanted) {
+  std::size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::read(fd, buffer + got, wanted - got);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return -1;
+    }
+    if (n == 0) {
+      break;  // the end of the file (also when it shrank while being read)
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// Closes the descriptor when the read ends, whichever way.
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
-FileBytes ReadFileBytes(const std::string& path) {
+FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return Fail(std::strerror(errno));
   }
+  const FdCloser closer(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    return Fail(std::strerror(saved));
+    return Fail(std::strerror(errno));
   }
   if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
     return Fail("is a folder, not a MIDI file");
   }
   if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
     return Fail("not a regular file");
   }
-  FileBytes result;
-  const auto expected = static_cast<std::size_t>(info.st_size);
-  // The buffer is sized by the file itself, which bounds memory by the input's size.
-  result.data.reset(new (std::nothrow) std::uint8_t[expected == 0 ? 1 : expected]);
-  if (!result.data) {
-    ::close(fd);
-    return Fail("not enough memory to read the file");
+  // The first bytes are checked before memory for the whole file is taken.
+  std::uint8_t head[kHeadBytes];
+  const ssize_t headSize = ReadFully(fd, head, kHeadBytes);
+  if (headSize < 0) {
+    return Fail(std::strerror(errno));
   }
-  while (result.size < expected) {
-    const ssize_t got = ::read(fd, result.data.get() + result.size, expected - result.size);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int saved = errno;
-      ::close(fd);
-      return Fail(std::strerror(saved));
-    }
-    if (got == 0) {
-      break;  // the file shrank while being read
-    }
-    result.size += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  if (result.size == 0) {
+  if (headSize == 0) {
     return Fail("empty file");
   }
+  if (checkHead != nullptr) {
+    std::string refusal = checkHead(Bytes(head, static_cast<std::size_t>(headSize)));
+    if (!refusal.empty()) {
+      return Fail(std::move(refusal));
+    }
+  }
+  FileBytes result;
+  const auto expected =
+      std::max(static_cast<std::size_t>(info.st_size), static_cast<std::size_t>(headSize));
+  // The buffer is sized by the file itself, which bounds memory by the input's size.
+  result.data.reset(new (std::nothrow) std::uint8_t[expected]);
+  if (!result.data) {
+    return Fail("not enough memory to read the file");
+  }
+  std::memcpy(result.data.get(), head, static_cast<std::size_t>(headSize));
+  result.size = static_cast<std::size_t>(headSize);
+  const ssize_t rest = ReadFully(fd, result.data.get() + result.size, expected - result.size);
+  if (rest < 0) {
+    return Fail(std::strerror(errno));
+  }
+  result.size += static_cast<std::size_t>(rest);
   result.ok = true;
   return result;
 }

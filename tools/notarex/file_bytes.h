@@ -7,7 +7,9 @@
 
 #include "midi_file.h"
 
-// Reads a whole input file into memory, refusing what is not a regular file.
+// Reads a whole input file into memory, refusing what is not a regular file, and,
+// when a check of its first bytes is given, what fails that check before the rest of
+// the file is read.
 
 namespace notarex::midi {
 
@@ -20,6 +22,11 @@ struct FileBytes {
   Bytes bytes() const { return {data.get(), size}; }
 };
 
-FileBytes ReadFileBytes(const std::string& path);
+// Tells why the first bytes of a file (at most kHeadBytes, fewer when the file is
+// shorter) cannot begin an acceptable file; empty when they can.
+using HeadCheck = std::string (*)(Bytes head);
+inline constexpr std::size_t kHeadBytes = 16;
+
+FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead = nullptr);
 
 }  // namespace notarex::midi

@@ -44,15 +44,23 @@ ReadResult Fail(std::string message) {
   return result;
 }
 
-// The "data" chunk of a RIFF RMID file; `offset` receives its position in the file.
-bool FindRiffData(Bytes bytes, Bytes& data, std::size_t& offset, std::string& error) {
+// The "data" chunk of a RIFF RMID file and its offset in the file, or why there is none.
+struct RiffData {
+  bool ok = false;
+  Bytes data;
+  std::size_t offset = 0;
+  std::string error;
+};
+
+RiffData FindRiffData(Bytes bytes) {
+  RiffData result;
   if (bytes.size() < 12) {
-    error = "truncated RIFF header";
-    return false;
+    result.error = "truncated RIFF header";
+    return result;
   }
   if (!HasTag(bytes, 8, "RMID")) {
-    error = "RIFF file of another kind than RMID";
-    return false;
+    result.error = "RIFF file of another kind than RMID";
+    return result;
   }
   std::size_t pos = 12;
   while (pos + kChunkHeaderSize <= bytes.size()) {
@@ -61,9 +69,10 @@ bool FindRiffData(Bytes bytes, Bytes& data, std::size_t& offset, std::string& er
     const std::size_t end =
         static_cast<std::size_t>(std::min<std::uint64_t>(start + length, bytes.size()));
     if (HasTag(bytes, pos, "data")) {
-      data = bytes.subspan(start, end - start);
-      offset = start;
-      return true;
+      result.ok = true;
+      result.data = bytes.subspan(start, end - start);
+      result.offset = start;
+      return result;
     }
     // RIFF chunks of odd length are followed by a pad byte.
     const std::uint64_t next = start + length + (length & 1U);
@@ -72,11 +81,55 @@ bool FindRiffData(Bytes bytes, Bytes& data, std::size_t& offset, std::string& er
     }
     pos = static_cast<std::size_t>(next);
   }
-  error = "RIFF MIDI file without a \"data\" chunk";
-  return false;
+  result.error = "RIFF MIDI file without a \"data\" chunk";
+  return result;
+}
+
+// What follows the declared tracks: further track chunks are counted (they are not
+// read), other chunks are skipped, and bytes that do not form a chunk end the walk.
+void CheckTheRest(Bytes smf, std::uint64_t pos, std::size_t base, MidiFile& file) {
+  int extraTracks = 0;
+  while (pos + kChunkHeaderSize <= smf.size()) {
+    const auto at = static_cast<std::size_t>(pos);
+    if (!IsPrintableTag(smf, at)) {
+      break;
+    }
+    if (HasTag(smf, at, "MTrk")) {
+      ++extraTracks;
+    }
+    pos = at + kChunkHeaderSize + std::uint64_t{BigEndian32(smf, at + 4)};
+  }
+  if (extraTracks > 0) {
+    file.warnings.push_back("the file holds " + std::to_string(extraTracks) + " more track chunk" +
+                            (extraTracks == 1 ? "" : "s") + " than the header declares; " +
+                            (extraTracks == 1 ? "it is" : "they are") + " not converted");
+  }
+  if (pos < smf.size()) {
+    const std::uint64_t stray = smf.size() - pos;
+    file.warnings.push_back(std::to_string(stray) + (stray == 1 ? " byte" : " bytes") +
+                            " after the last chunk (from offset " + std::to_string(base + pos) +
+                            ") not read");
+  }
+}
+
+bool IsPrefixOf(Bytes head, std::string_view tag) {
+  const std::size_t n = std::min(head.size(), tag.size());
+  return std::equal(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(n), tag.begin(),
+                    [](std::uint8_t x, char c) { return static_cast<std::uint8_t>(c) == x; });
 }
 
 }  // namespace
+
+std::string CheckMidiSignature(Bytes head) {
+  if (IsPrefixOf(head, "MThd")) {
+    return {};
+  }
+  if (IsPrefixOf(head, "RIFF")) {
+    return head.size() < 12 || HasTag(head, 8, "RMID") ? std::string()
+                                                       : "RIFF file of another kind than RMID";
+  }
+  return "not a MIDI file (no \"MThd\" header)";
+}
 
 ReadResult ReadMidiFile(Bytes bytes) {
   if (bytes.empty()) {
@@ -85,10 +138,12 @@ ReadResult ReadMidiFile(Bytes bytes) {
   Bytes smf = bytes;
   std::size_t base = 0;  // offset of `smf` in the file
   if (HasTag(bytes, 0, "RIFF")) {
-    std::string error;
-    if (!FindRiffData(bytes, smf, base, error)) {
-      return Fail(error);
+    RiffData riff = FindRiffData(bytes);
+    if (!riff.ok) {
+      return Fail(std::move(riff.error));
     }
+    smf = riff.data;
+    base = riff.offset;
   }
   if (!HasTag(smf, 0, "MThd")) {
     if (smf.size() < 4 && std::string_view("MThd").starts_with(std::string_view(
@@ -169,6 +224,8 @@ ReadResult ReadMidiFile(Bytes bytes) {
   if (file.tracks.size() < wanted) {
     file.warnings.push_back("the header declares " + std::to_string(wanted) +
                             " tracks, the file holds " + std::to_string(file.tracks.size()));
+  } else {
+    CheckTheRest(smf, pos, base, file);
   }
   result.ok = true;
   return result;

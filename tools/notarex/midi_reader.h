@@ -19,4 +19,9 @@ struct ReadResult {
 // from a length field; the track list grows only with chunks actually present.
 ReadResult ReadMidiFile(Bytes bytes);
 
+// For ReadFileBytes: why a file whose first bytes are `head` cannot be a MIDI file
+// (neither "MThd" nor "RIFF" with "RMID" nor a shorter beginning of these), or empty.
+// The messages are those that ReadMidiFile gives for the same file.
+std::string CheckMidiSignature(Bytes head);
+
 }  // namespace notarex::midi

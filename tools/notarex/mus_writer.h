@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "byte_sink.h"
 #include "midi_file.h"
@@ -8,13 +9,13 @@
 
 // Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
 //
-// The tracks are read twice: once to check every event and to gather the tempo and
-// time-signature map, the track names, and the notes that never end; then to write.
-// Nothing is written when the first pass finds an error. Notes are paired first-in,
-// first-out per channel and pitch and written in the order of their starts; a note
-// that no end event reaches lasts to the end of its track. A note line waits in memory
-// only while an earlier note still sounds and will end later, so memory stays small
-// for ordinary music; its bound is the number of notes that start while one note sounds.
+// A first pass over all tracks checks every event, gathers the tempo and
+// time-signature map, the track names and the note counts, and pairs the notes
+// (NoteDurations) while the pairing takes less than a quarter of the track data and
+// 1 MB; nothing is written when it finds an error. The second pass pairs the tracks
+// left over, one at a time, and writes the notes in the order of their starts, each
+// one as soon as its start is read. Memory beyond the input: the maps, and the end
+// ticks of the notes, about 1 to 3 bytes a note.
 
 namespace notarex::midi {
 
@@ -23,7 +24,12 @@ struct MusOptions {
   NoteNameStyle style = NoteNameStyle::English;
 };
 
-// False with `error` when the file cannot be converted or the sink fails.
-bool WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink, std::string& error);
+struct MusResult {
+  bool ok = false;
+  std::string error;                  // why nothing (or not all) was written, when not ok
+  std::vector<std::string> warnings;  // tolerated defects of the events
+};
+
+MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink);
 
 }  // namespace notarex::midi

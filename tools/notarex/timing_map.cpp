@@ -53,7 +53,7 @@ void TimingMapBuilder::Add(const MidiEvent& event) {
       tempos.push_back({event.tick, tempo});
     }
   } else if (event.metaType == meta::kTimeSignature && event.payload.size() >= 2) {
-    meters.push_back({event.tick, std::max(1, int{event.payload[0]}), int{event.payload[1]}});
+    meters.push_back({event.tick, int{event.payload[0]}, int{event.payload[1]}});
   }
 }
 
@@ -87,7 +87,9 @@ TimingMap::TimingMap(const Division& division, std::vector<TempoChange> tempos,
       const std::uint64_t elapsed = m.tick - prev.tick;
       bar = prev.bar + elapsed / barTicks + (elapsed % barTicks != 0 ? 1 : 0);
     }
-    meterSegments_.push_back({m.tick, bar, perBeat, static_cast<std::uint64_t>(m.numerator)});
+    // A numerator of 0 (as the file may hold) counts as one beat a bar.
+    const auto beatsPerBar = static_cast<std::uint64_t>(std::max(1, m.numerator));
+    meterSegments_.push_back({m.tick, bar, perBeat, beatsPerBar});
   }
 }
 

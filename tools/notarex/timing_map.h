@@ -12,8 +12,9 @@
 // Rules: the tempo is 500000 microseconds per quarter note (120 bpm) and the time
 // signature 4/4 until the first change. Of several changes at one tick the last one
 // read counts. A beat is the time signature's denominator note, division * 4 / 2^dd
-// ticks (at least 1); a time-signature change that falls inside a bar starts a new
-// bar. With SMPTE division the tempo has no effect on the time, and positions are
+// ticks rounded down (at least 1); a bar has as many beats as the numerator says (a
+// numerator of 0 counts as 1); a time-signature change that falls inside a bar starts
+// a new bar. With SMPTE division the tempo has no effect on the time, and positions are
 // frame:tick.
 
 namespace notarex::midi {
@@ -25,7 +26,7 @@ struct TempoChange {
 
 struct MeterChange {
   std::uint64_t tick = 0;
-  int numerator = 4;
+  int numerator = 4;         // as the file holds it, 0 included
   int denominatorPower = 2;  // the denominator is 2 to this power
 };
 

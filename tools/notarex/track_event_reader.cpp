@@ -91,12 +91,18 @@ bool TrackEventReader::Next(MidiEvent& event) {
     if (pos_ + length > size) {
       return Truncated("an event");
     }
-    const std::uint8_t first = data[pos_];
-    const std::uint8_t second = length == 2 ? data[pos_ + 1] : 0;
-    if (((first | second) & 0x80U) != 0) {
+    std::uint8_t first = data[pos_];
+    std::uint8_t second = length == 2 ? data[pos_ + 1] : 0;
+    if (((first | second) & 0x80U) != 0) [[unlikely]] {
+      // The status is known, so these bytes are its data: each one above 127 is taken
+      // as 127, counted, and the reading goes on.
       const std::size_t bad = (first & 0x80U) != 0 ? pos_ : pos_ + 1;
-      return Fail("status byte " + Hex(data[bad]) + " where a data byte belongs at offset " +
-                  std::to_string(track_.fileOffset + bad));
+      if (clampedDataBytes_ == 0) {
+        firstClampedOffset_ = track_.fileOffset + bad;
+      }
+      clampedDataBytes_ += ((first & 0x80U) != 0 ? 1U : 0U) + ((second & 0x80U) != 0 ? 1U : 0U);
+      first = first > 0x7F ? 0x7F : first;
+      second = second > 0x7F ? 0x7F : second;
     }
     event.data1 = first;
     event.data2 = second;
@@ -131,6 +137,7 @@ bool TrackEventReader::Next(MidiEvent& event) {
   pos_ += length;
   if (event.kind == EventKind::Meta && event.metaType == meta::kEndOfTrack) {
     ended_ = true;
+    bytesAfterEnd_ = size - pos_;
     pos_ = size;  // what follows the end-of-track event is not read
   }
   return true;

@@ -10,9 +10,11 @@
 //
 // Tolerant where real files need it: running status is kept across meta and SysEx
 // events, a missing end-of-track is accepted, and delta times and lengths are read as
-// variable-length numbers of at most 4 bytes. An event cut off by the end of the track
-// data, a data byte with no running status, or a status byte that has no place in a
-// file stops the track with an error.
+// variable-length numbers of at most 4 bytes, and a channel message's data bytes are
+// read by count once its status is known: a data byte above 127 is taken as 127 and
+// counted (see clampedDataBytes), never taken for a new status. An event cut off by the
+// end of the track data, a data byte with no running status, or a status byte that has
+// no place in a file stops the track with an error.
 
 namespace notarex::midi {
 
@@ -70,6 +72,11 @@ class TrackEventReader {
   bool sawEndOfTrack() const { return ended_; }
   // The tick of the last event read (the track's length once Next returned false).
   std::uint64_t tick() const { return tick_; }
+  // Data bytes above 127 that were read as 127, and the file offset of the first.
+  std::uint64_t clampedDataBytes() const { return clampedDataBytes_; }
+  std::size_t firstClampedOffset() const { return firstClampedOffset_; }
+  // Bytes that follow the end-of-track event inside the track chunk (not read).
+  std::size_t bytesAfterEnd() const { return bytesAfterEnd_; }
 
  private:
   bool ReadVarLen(std::uint32_t& value, const char* what);
@@ -81,6 +88,9 @@ class TrackEventReader {
   std::uint64_t tick_ = 0;
   std::uint8_t runningStatus_ = 0;
   bool ended_ = false;
+  std::uint64_t clampedDataBytes_ = 0;
+  std::size_t firstClampedOffset_ = 0;
+  std::size_t bytesAfterEnd_ = 0;
   std::string error_;
 };
 

@@ -1,0 +1,185 @@
+// The converter's desktop notification, through the real program, a private session
+// bus (dbus-daemon) and a recording stand-in for the notification service.
+
+#include "tools/notarex/desktop_notice.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/notarex/run_program.h"
+
+namespace notarex::midi {
+namespace {
+
+using test::ListFolder;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunProgram;
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
+const std::string kRecorder = NOTAREX_SOURCE_DIR "/tests/notarex/notification_recorder.py";
+
+// A child process whose standard output is read line by line; ended with SIGTERM.
+class Helper {
+ public:
+  explicit Helper(std::vector<std::string> argv) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    std::vector<char*> args;
+    for (std::string& a : argv) {
+      args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(ends[1], STDOUT_FILENO);
+      ::close(ends[0]);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    out_ = ends[0];
+  }
+  ~Helper() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    ::close(out_);
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  // The first line of its output, waiting at most 20 seconds; empty on failure.
+  std::string FirstLine() {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) {
+        continue;
+      }
+      char c = 0;
+      if (::read(out_, &c, 1) != 1) {
+        break;
+      }
+      if (c == '\n') {
+        return line;
+      }
+      line += c;
+    }
+    return {};
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+class DesktopNotice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bus_ = std::make_unique<Helper>(std::vector<std::string>{
+        "/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"});
+    address_ = bus_->FirstLine();
+    ASSERT_FALSE(address_.empty()) << "dbus-daemon gave no address";
+    service_ = std::make_unique<Helper>(
+        std::vector<std::string>{"/usr/bin/python3", kRecorder, address_, record_});
+    ASSERT_EQ(service_->FirstLine(), "ready");
+    WriteFile(work_ / "good.mid", ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-12.mid"));
+    WriteFile(work_ / "bad.mid", "not MIDI at all\n");
+  }
+  void TearDown() override {
+    service_.reset();
+    bus_.reset();
+  }
+
+  test::ProgramRun Convert(RunOptions options) {
+    return RunProgram({kNotarex, "/x1", "good.mid", "bad.mid", "good.mid"}, work_.Path(), options);
+  }
+  std::string Received() { return ReadFile(record_); }
+
+  TempFolder work_;
+  TempFolder scratch_;
+  const std::string record_ = scratch_ / "received";
+  std::unique_ptr<Helper> bus_;
+  std::unique_ptr<Helper> service_;
+  std::string address_;
+};
+
+TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const test::ProgramRun run = Convert(options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("notarex: bad.mid: not a MIDI file"));
+  // The folder as the converter sees it: the working folder without its final "/".
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  EXPECT_EQ(Received(),
+            "notarex\n"
+            "notarex: 2 files converted, 1 failed\n"
+            "Output folder: " +
+                folder +
+                "\n"
+                "First failure: bad.mid: not a MIDI file (no \"MThd\" header)\n"
+                "--\n");
+}
+
+TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
+  TempFolder empty;
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const test::ProgramRun run = RunProgram({kNotarex, "/x0", "*.mid"}, empty.Path(), options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Received(),
+            "notarex\n"
+            "notarex: nothing converted\n"
+            "*.mid matches no file in the working folder\n"
+            "--\n");
+}
+
+TEST_F(DesktopNotice, SaysNothingOnATerminalOrWithoutASessionBus) {
+  RunOptions terminal;
+  terminal.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  terminal.stderrTo = test::StderrTo::Terminal;
+  EXPECT_EQ(Convert(terminal).exitCode, 1);
+  RunOptions noBus;
+  noBus.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS"};
+  EXPECT_EQ(Convert(noBus).exitCode, 1);
+  // The converter waits for the delivery of a notice, so none came.
+  EXPECT_EQ(Received(), "");
+  EXPECT_THAT(ListFolder(work_.Path()), ::testing::ElementsAre("bad.mid", "good.mid", "good.mus"));
+}
+
+TEST_F(DesktopNotice, NeverFailsTheRunWhenTheBusIsNotThere) {
+  RunOptions gone;
+  gone.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch_ / "no-bus-here"}};
+  const test::ProgramRun run = RunProgram({kNotarex, "/x1", "good.mid"}, work_.Path(), gone);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Received(), "");
+}
+
+TEST(DesktopNoticeText, SaysHowManyWhereAndTheFirstFailure) {
+  const NoticeText allGood = NoticeFor({1, 0, "/home/u/mus", ""});
+  EXPECT_EQ(allGood.summary, "notarex: 1 file converted");
+  EXPECT_EQ(allGood.body, "Output folder: /home/u/mus");
+  EXPECT_EQ(GVariantString("a \"b\" \\ c\n\x83\x73"), "\"a \\\"b\\\" \\\\ c\\u000a\xE3\x83\x94\"");
+}
+
+}  // namespace
+}  // namespace notarex::midi
