@@ -51,15 +51,24 @@ appstreamcli validate --no-net "${metainfo[0]}"
 echo "-- apt-get install"
 [ ! -e /usr/bin/notarex-runner ] || fail "notarex-runner is installed already"
 apt-get install -y "$deb" >/dev/null
-for f in /usr/bin/notarex-runner /usr/bin/notarex /usr/share/applications/notarex-runner.desktop \
-  /usr/share/icons/hicolor/32x32/apps/notarex-runner.png /usr/share/man/man1/notarex.1.gz \
-  /usr/share/man/man1/notarex-runner.1.gz /usr/share/doc/notarex-runner/notarex-runner.html \
-  /usr/share/doc/notarex-runner/mus-format.md "${metainfo[0]#"$work/unpacked"}"; do
+# A system whose dpkg leaves out documentation (slim container images) installs no
+# manual pages and no /usr/share/doc; there the unpacked package stands in for them.
+installed=/usr/bin/notarex-runner
+if grep -rqs '^path-exclude=*/usr/share/\(man\|doc\)' /etc/dpkg/dpkg.cfg.d/; then
+  echo "(dpkg leaves out documentation here: checking the unpacked manual page)"
+  man_page=(man -P cat -l "$work/unpacked/usr/share/man/man1/notarex.1.gz")
+else
+  installed+=" /usr/share/man/man1/notarex.1.gz /usr/share/man/man1/notarex-runner.1.gz
+    /usr/share/doc/notarex-runner/notarex-runner.html /usr/share/doc/notarex-runner/mus-format.md"
+  man_page=(man -P cat notarex)
+fi
+for f in $installed /usr/bin/notarex /usr/share/applications/notarex-runner.desktop \
+  /usr/share/icons/hicolor/32x32/apps/notarex-runner.png "${metainfo[0]#"$work/unpacked"}"; do
   [ -f "$f" ] || fail "the package did not install $f"
 done
 
 echo "-- man notarex"
-page=$(MANWIDTH=200 man -P cat notarex 2>/dev/null)
+page=$(MANWIDTH=200 "${man_page[@]}" 2>/dev/null) || fail "man notarex failed"
 for text in '/x0' '/x1' '/x2' '*.mid' '.mus' 'current working folder' 'EXIT STATUS' \
   'command line is wrong' '/usr/share/doc/notarex-runner/mus-format.md'; do
   grep -qF -- "$text" <<<"$page" || fail "man notarex does not show \"$text\""
