@@ -1,18 +1,65 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
-# Does nothing when they are all there already.
+# Installs the Debian 12 packages of the project, the one list that the scripts and CI
+# use: the base group (building, running, testing, benchmarks, fuzzing) always, and the
+# groups named as arguments:
+#   ci           what CI needs besides (the formatting check and its file list)
+#   package      what building and checking the Debian package needs
+#   screenshots  what scripts/take-screenshots.sh needs (a virtual screen, a window
+#                manager, keyboard scripting, the Japanese locale)
+# Does nothing when they are all there already. One package a line.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build
-  qt6-base-dev qt6-translations-l10n
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-ipafont-gothic
-  midicsv xdg-utils python3
-  openbox xdotool x11-utils locales
-  dbus-daemon libglib2.0-bin python3-gi
+base=(
+  build-essential
+  cmake
+  ninja-build
+  qt6-base-dev
+  qt6-translations-l10n
+  fonts-ipafont-gothic
+  xdg-utils
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  midicsv
+  python3
+  dbus-daemon
+  libglib2.0-bin
+  python3-gi
+  clang
+  libclang-rt-14-dev
 )
+ci=(
+  clang-format
+  git
+)
+package=(
+  dpkg-dev
+  lintian
+  desktop-file-utils
+  appstream
+)
+screenshots=(
+  xvfb
+  xauth
+  openbox
+  xdotool
+  x11-utils
+  imagemagick
+  locales
+)
+
+packages=("${base[@]}")
+for group in "$@"; do
+  case "$group" in
+    ci) packages+=("${ci[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    screenshots) packages+=("${screenshots[@]}") ;;
+    *)
+      echo "install-deps.sh: unknown group \"$group\" (known: ci, package, screenshots)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

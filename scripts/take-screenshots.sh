@@ -6,8 +6,8 @@
 #
 #     scripts/take-screenshots.sh [build folder] [output folder]
 #
-# Needs xvfb, xauth, openbox, xdotool, x11-utils and imagemagick, and the locale
-# ja_JP.UTF-8 (made here with localedef when missing and running as root).
+# Needs the packages of `scripts/install-deps.sh screenshots` and the locale ja_JP.UTF-8
+# (made here with localedef when missing and running as root).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")

@@ -26,8 +26,10 @@
 #include "core/batch_run.h"
 #include "core/converter_launch.h"
 #include "core/file_exists.h"
+#include "core/guide_location.h"
 #include "core/path_rules.h"
 #include "core/path_shortening.h"
+#include "core/settings_location_probe.h"
 #include "platform/window_font.h"
 #include "ui/folder_dlg.h"
 #include "ui/main_icon.h"
@@ -256,22 +258,28 @@ void TForm1::CreateMenu() {
 // Start and stop
 
 std::string TForm1::SettingsPath() const {
-  return notarex::SettingsPathFor(startup_.programPath);
+  return notarex::LocateSettings(startup_.programPath).settingsPath;
 }
 
 void TForm1::FormCreate() {
-  const std::string programFolder = notarex::ExtractFilePath(startup_.programPath);
+  const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
   const QRect outer = OuterBounds();
   notarex::Settings settings;
   try {
-    settings = notarex::LoadSettings(SettingsPath(), outer.height(), outer.width(), programFolder);
+    settings = notarex::LoadSettings(location.settingsPath, outer.height(), outer.width(),
+                                     location.defaultOutputFolder);
   } catch (const notarex::SettingsFileError& error) {
     // The file cannot be read: say so, then go on with all defaults.
     services_.showErrorBox(error.what());
     settings = notarex::Settings{};
     settings.height = outer.height();
     settings.width = outer.width();
-    settings.outputFolder = programFolder;
+    settings.outputFolder = location.defaultOutputFolder;
+  }
+  // Settings of the user's own (not beside the program) take the converter installed
+  // beside the program when they name none.
+  if (settings.notarexPath.empty()) {
+    settings.notarexPath = location.defaultConverterPath;
   }
   ApplySettings(settings);
 
@@ -338,8 +346,9 @@ notarex::Settings TForm1::CurrentSettings() const {
 void TForm1::FormCloseQuery() {
   // A failed save leaves the old file as it was; the close goes on, so the window never
   // traps the user.
-  const notarex::SettingsSaveResult saved =
-      notarex::SaveSettings(SettingsPath(), CurrentSettings());
+  const std::string path = SettingsPath();
+  notarex::CreateSettingsFolder(path);
+  const notarex::SettingsSaveResult saved = notarex::SaveSettings(path, CurrentSettings());
   if (!saved.message.empty()) {
     services_.showErrorBox(saved.message);
   }
@@ -670,8 +679,8 @@ void TForm1::MMExecuteClick() {
 
 void TForm1::MMContentsClick() {
   // The help file beside the program; where there is none, the user guide that ships
-  // beside the program instead.
-  const std::string guide = notarex::ChangeFileExt(startup_.programPath, ".html");
+  // with the program instead.
+  const std::string guide = notarex::GuidePathFor(startup_.programPath);
   services_.launcher.OpenDocument(notarex::FileExists(helpFile_) ? helpFile_ : guide);
 }
 

@@ -1,0 +1,27 @@
+#include "guide_location.h"
+
+#include "file_exists.h"
+#include "path_rules.h"
+
+namespace notarex {
+
+std::string InstalledGuidePath(const std::string& programPath) {
+  std::string binFolder = ExtractFilePath(programPath);
+  if (binFolder.empty()) {
+    return std::string();
+  }
+  binFolder.pop_back();  // the trailing "/"
+  const std::string prefix = binFolder.empty() ? std::string("/") : ExtractFilePath(binFolder);
+  return prefix + "share/doc/notarex-runner/notarex-runner.html";
+}
+
+std::string GuidePathFor(const std::string& programPath) {
+  const std::string beside = ChangeFileExt(programPath, ".html");
+  if (FileExists(beside)) {
+    return beside;
+  }
+  const std::string installed = InstalledGuidePath(programPath);
+  return FileExists(installed) ? installed : beside;
+}
+
+}  // namespace notarex

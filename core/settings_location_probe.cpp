@@ -1,0 +1,86 @@
+#include "settings_location_probe.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "file_exists.h"
+#include "path_rules.h"
+#include "settings.h"
+
+namespace notarex {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+// $HOME, or the home folder of the running user when $HOME is unset or empty.
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) {
+    return home;
+  }
+  std::vector<char> buffer(4096);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    home = found->pw_dir;
+  }
+  return home;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool MayWrite(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+SettingsLocation LocateSettings(const std::string& programPath) {
+  SettingsLocationFacts facts;
+  facts.programPath = programPath;
+  const std::string programFolder = ExtractFilePath(programPath);
+  facts.besideWritable = MayWrite(SettingsPathFor(programPath)) ||
+                         MayWrite(programFolder.empty() ? std::string(".") : programFolder);
+  if (!facts.besideWritable) {
+    facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
+    facts.home = HomeFolder();
+    const std::string configFolder = ConfigFolder(facts.xdgConfigHome, facts.home);
+    const std::string music =
+        configFolder.empty()
+            ? std::string()
+            : MusicFolderFromUserDirs(ReadText(configFolder + "/user-dirs.dirs"), facts.home);
+    if (FolderExists(music)) {
+      facts.musicFolder = music;
+    }
+    facts.converterBesideExists = FileExists(programFolder + std::string(kConverterFileName));
+  }
+  return ChooseSettingsLocation(facts);
+}
+
+void CreateSettingsFolder(const std::string& settingsPath) {
+  const std::string folder = ExtractFilePath(settingsPath);
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (!FolderExists(step) && ::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+      return;
+    }
+  }
+}
+
+}  // namespace notarex
