@@ -5,7 +5,7 @@
 
 // The font of all windows: "ＭＳ Ｐゴシック", characters 12 pixels high (at 96 dpi),
 // regular. The family does not exist on Linux; InstallFontSubstitutions() maps it to
-// IPAPGothic, which has the same metrics, and then to any installed Japanese font.
+// IPAPGothic, which has the same metrics, and then to other Japanese gothic faces.
 
 // The family name the windows ask for.
 QString WindowFontFamily();
@@ -15,8 +15,8 @@ QString WindowFontFamily();
 QFont WindowFont();
 
 // The families tried, in order, in place of WindowFontFamily(): IPAPGothic and its
-// relatives first, then every installed family that supports Japanese.
-// Needs a QGuiApplication (it asks the font database).
+// relatives first, then other Japanese gothic faces. A fixed list that never asks the
+// font database; a machine with none of them relies on the system's font fallback.
 QStringList WindowFontSubstitutes();
 
 // Registers WindowFontSubstitutes() for WindowFontFamily() with QFont. Call once at
