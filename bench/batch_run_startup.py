@@ -3,8 +3,11 @@
 
 Runs the front-end's batch run on 100 MIDI files (a recording program stands in for the
 converter) against a bare Qt Widgets program that only starts and quits, both on the
-same platform plugin, many times each, and prints the median wall-time ratio
-(goal: 1.5 or below).
+same platform plugin, many times each. The two alternate run by run, so that each batch
+run starts right after another Qt program has run, as on a desktop; a stall that only
+such a start suffers shows in the slowest quartile even where the median hides it.
+Prints, for each, the median and the mean of the slowest quarter of the runs, and their
+ratios (goal: 1.5 or below for both).
 
     python3 bench/batch_run_startup.py --build build-rel [--runs 30]
 """
@@ -23,6 +26,13 @@ def timed(argv, env, cwd):
     subprocess.run(argv, env=env, cwd=cwd, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - start
+
+
+def slowest_quartile(times):
+    """Mean of the slowest quarter of `times` (at least one run)."""
+    ordered = sorted(times)
+    count = max(1, len(ordered) // 4)
+    return statistics.mean(ordered[-count:])
 
 
 def main():
@@ -62,9 +72,12 @@ def main():
             batch.append(timed([runner] + files, env, folder))
 
     b, q = statistics.median(batch), statistics.median(baseline)
-    print(f"batch run on {args.files} files: median {b * 1000:.1f} ms")
-    print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms")
-    print(f"median ratio {b / q:.2f} (goal <= 1.5)")
+    bs, qs = slowest_quartile(batch), slowest_quartile(baseline)
+    print(f"batch run on {args.files} files: median {b * 1000:.1f} ms, "
+          f"slowest quartile {bs * 1000:.1f} ms, slowest {max(batch) * 1000:.1f} ms")
+    print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms, "
+          f"slowest quartile {qs * 1000:.1f} ms, slowest {max(baseline) * 1000:.1f} ms")
+    print(f"median ratio {b / q:.2f}, slowest-quartile ratio {bs / qs:.2f} (goal <= 1.5)")
 
 
 if __name__ == "__main__":

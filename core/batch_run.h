@@ -12,6 +12,11 @@
 
 namespace notarex {
 
+// Whether a start with `arguments` is a batch run by the settings file `settingsPath`:
+// IconCnv on (as it is when the file or the key is missing) and at least one argument.
+// A file that cannot be read gives no batch run, since the start then shows its window.
+bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments);
+
 // The arguments that may enter the input list, in order, unchanged.
 std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
                                            const PathSyntax& syntax = kNativePaths);
