@@ -7,7 +7,8 @@ same platform plugin, many times each. The two alternate run by run, so that eac
 run starts right after another Qt program has run, as on a desktop; a stall that only
 such a start suffers shows in the slowest quartile even where the median hides it.
 Prints, for each, the median and the mean of the slowest quarter of the runs, and their
-ratios (goal: 1.5 or below for both).
+ratios (goal: 1.5 or below for both); then the same figures for batch runs started back
+to back, where such a stall would not show.
 
     python3 bench/batch_run_startup.py --build build-rel [--runs 30]
 """
@@ -66,10 +67,14 @@ def main():
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         env["RECORD_ARGS_OUT"] = os.path.join(folder, "record")
 
-        batch, baseline = [], []
+        batch, baseline, back_to_back = [], [], []
         for _ in range(args.runs):  # interleaved, so both see the same machine load
             baseline.append(timed([bare], env, folder))
             batch.append(timed([runner] + files, env, folder))
+        # The same batch run started only right after itself, for comparison: a stall
+        # that another program's start provokes is missing here.
+        for _ in range(args.runs):
+            back_to_back.append(timed([runner] + files, env, folder))
 
     b, q = statistics.median(batch), statistics.median(baseline)
     bs, qs = slowest_quartile(batch), slowest_quartile(baseline)
@@ -77,6 +82,8 @@ def main():
           f"slowest quartile {bs * 1000:.1f} ms, slowest {max(batch) * 1000:.1f} ms")
     print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms, "
           f"slowest quartile {qs * 1000:.1f} ms, slowest {max(baseline) * 1000:.1f} ms")
+    print(f"batch run back to back: median {statistics.median(back_to_back) * 1000:.1f} ms, "
+          f"slowest quartile {slowest_quartile(back_to_back) * 1000:.1f} ms")
     print(f"median ratio {b / q:.2f}, slowest-quartile ratio {bs / qs:.2f} (goal <= 1.5)")
 
 
