@@ -13,7 +13,7 @@ bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::stri
   try {
     return LoadSettings(settingsPath, 0, 0, std::string()).iconCnv;
   } catch (const SettingsFileError&) {
-    return false;
+    return Settings{}.iconCnv;
   }
 }
 

@@ -13,8 +13,8 @@
 namespace notarex {
 
 // Whether a start with `arguments` is a batch run by the settings file `settingsPath`:
-// IconCnv on (as it is when the file or the key is missing) and at least one argument.
-// A file that cannot be read gives no batch run, since the start then shows its window.
+// IconCnv on and at least one argument. A missing file or key, and a file that cannot
+// be read (the start then goes on with all defaults), leave IconCnv at its default, on.
 bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments);
 
 // The arguments that may enter the input list, in order, unchanged.

@@ -120,11 +120,12 @@ TEST_P(StartsBatchRunTest, FollowsIconCnvAndTheArguments) {
 INSTANTIATE_TEST_SUITE_P(Table, StartsBatchRunTest, ::testing::ValuesIn(kStartsBatchRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StartsBatchRunUnreadableTest, UnreadableSettingsFileGivesTheWindow) {
+TEST(StartsBatchRunUnreadableTest, UnreadableSettingsFileLeavesIconCnvOn) {
   TempFolder temp;
   // A link to itself cannot be opened.
   std::filesystem::create_symlink("app.ini", temp / "app.ini");
-  EXPECT_FALSE(StartsBatchRun(temp / "app.ini", {"/m/a.mid"}));
+  EXPECT_TRUE(StartsBatchRun(temp / "app.ini", {"/m/a.mid"}));
+  EXPECT_FALSE(StartsBatchRun(temp / "app.ini", {}));
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ TEST_P(NoDisplayEndToEndTest, OverwriteQuestionIsAnsweredCancel) {
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+TEST_P(NoDisplayEndToEndTest, UnreadableSettingsAreWrittenAndTheBatchRunGoesOn) {
+  RunnerProcess runner(temp, "");
+  // A link to itself cannot be opened: the error box, then all defaults (no converter).
+  std::filesystem::remove(runner.Settings());
+  std::filesystem::create_symlink("notarex-runner.ini", runner.Settings());
+  ASSERT_EQ(runner.Run({temp.Write("music/a.mid")}, Environment()), 0);
+  const std::string error = runner.StandardError();
+  EXPECT_TRUE(error.starts_with("notarex実行ツール: ")) << error;
+  EXPECT_TRUE(error.ends_with(".\nエラー: notarexが存在しません。\n")) << error;
+}
+
 TEST_P(NoDisplayEndToEndTest, InteractiveStartSaysSoAndFails) {
   const std::string settings = Settings(NOTAREX_RECORD_ARGS, "IconCnv=0\r\n");
   RunnerProcess runner(temp, settings);
