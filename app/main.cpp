@@ -2,10 +2,20 @@
 // between the batch run and the interactive start), the About box and the message loop.
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMetaObject>
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "core/application_title.h"
+#include "core/batch_run.h"
+#include "core/command_line.h"
+#include "core/settings.h"
+#include "core/written_message_boxes.h"
+#include "platform/display_choice.h"
+#include "platform/ending_request.h"
 #include "platform/error_box.h"
 #include "platform/file_chooser.h"
 #include "platform/posix_program_launcher.h"
@@ -19,9 +29,29 @@
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // Every word of the command line is a file path, Qt's option names included: Qt gets
+  // argument vector of its own, which holds only the program's name and the platform.
+  const std::vector<std::string> words = notarex::ProgramArguments(argc, argv);
+  const notarex::DisplayChoice display = notarex::ChooseDisplay();
+  notarex::QtArguments qtArguments(argc > 0 ? argv[0] : "notarex-runner", display);
+  // Where the X display cannot be reached, Qt says so and tries the next platform, and
+  // without a session (no XDG_RUNTIME_DIR) Qt says that it makes a runtime folder of its
+  // own; the program tells what matters in its own words below.
+  if (display.offscreenMeansNoDisplay) {
+    QString rules = QStringLiteral("qt.qpa.xcb=false\nqt.qpa.plugin=false");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      rules += QStringLiteral("\ndefault.warning=false");
+    }
+    QLoggingCategory::setFilterRules(rules);
+  }
+  QApplication app(qtArguments.argc(), qtArguments.argv());
+  if (display.offscreenMeansNoDisplay) {
+    QLoggingCategory::setFilterRules(QString());
+  }
+  const bool noDisplay = notarex::HasNoDisplay(display, QGuiApplication::platformName());
+
   // Termination signals are caught from the start; they are acted on in the message
-  // loop, once the main window exists.
+  // loop and in every dialog's loop.
   notarex::TerminationSignals terminationSignals;
   // Only FormCreate shows the main window; closing it ends the program.
   // The application's title is the window caption and the error box caption; it is
@@ -33,12 +63,27 @@ int main(int argc, char* argv[]) {
 
   TForm1Startup startup;
   startup.programPath = notarex::ProgramPath();
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& word : words) {
     // A relative path names a file of this folder, not of the converter's.
-    startup.arguments.push_back(notarex::MakeAbsoluteArgument(argv[i]));
+    startup.arguments.push_back(notarex::MakeAbsoluteArgument(word));
+  }
+  // A batch run needs no display; the window does.
+  if (noDisplay &&
+      !notarex::StartsBatchRun(notarex::SettingsPathFor(startup.programPath), startup.arguments)) {
+    std::fputs(
+        "notarex-runner: no display to show the window on (DISPLAY is not set or cannot be "
+        "reached)\n",
+        stderr);
+    return 1;
   }
 
-  notarex::QtMessageBoxes boxes;
+  // Boxes that nobody can answer, without a display or once the program is being ended,
+  // are written to standard error and take the answer of their Escape key.
+  notarex::EndingRequest ending;
+  const auto unattended = [&ending, noDisplay] { return noDisplay || ending.IsRequested(); };
+  notarex::QtMessageBoxes shownBoxes;
+  notarex::WrittenMessageBoxes writtenBoxes(std::cerr);
+  notarex::RoutedMessageBoxes boxes(shownBoxes, writtenBoxes, unattended);
   notarex::PosixProgramLauncher launcher;
   notarex::QtFileChooser fileChooser;
   TForm1Services services{
@@ -47,29 +92,54 @@ int main(int argc, char* argv[]) {
       .fileChooser = fileChooser,
       .folderBrowser = nullptr,
       .showErrorBox =
-          [](std::string_view message) { notarex::ShowStandardErrorBox(nullptr, message); },
+          [unattended](std::string_view message) {
+            if (unattended()) {
+              std::cerr << notarex::kApplicationTitle << ": " << notarex::StandardErrorText(message)
+                        << std::endl;
+            } else {
+              notarex::ShowStandardErrorBox(nullptr, message);
+            }
+          },
       .requestQuit =
           [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); },
   };
 
+  // The end of the desktop session and termination signals close the window as the
+  // user would, so the settings are written; a batch run never writes them and only ends
+  // sooner. The request does not wait for the user: open boxes and dialogs close at
+  // once, also those of the start-up, before the main window is complete; then the
+  // window closes as soon as it is.
+  TForm1* readyForm = nullptr;
+  bool closePending = false;
+  const auto closeForm = [](TForm1& form) {
+    if (form.IsBatchRun()) {
+      QCoreApplication::quit();
+    } else {
+      form.close();
+    }
+  };
+  QObject::connect(&terminationSignals, &notarex::TerminationSignals::terminationRequested, &app,
+                   [&] {
+                     ending.Request();
+                     if (readyForm != nullptr) {
+                       closeForm(*readyForm);
+                     } else {
+                       closePending = true;
+                     }
+                   });
+
   TForm1 form(startup, services);
+  readyForm = &form;
+  if (closePending) {
+    QMetaObject::invokeMethod(
+        &form, [&form, &closeForm] { closeForm(form); }, Qt::QueuedConnection);
+  }
   // From here on the message boxes belong to the main window, so the desktop puts them
   // over it and gives them the focus; those of a batch run belong to the application.
-  boxes.SetParent(&form);
+  shownBoxes.SetParent(&form);
   TAboutBox aboutBox;
   form.SetAboutBox(&aboutBox);
 
-  // The end of the desktop session and termination signals close the window as the
-  // user would, so the settings are written. A batch run never writes them: it only
-  // ends sooner.
-  QObject::connect(&terminationSignals, &notarex::TerminationSignals::terminationRequested, &form,
-                   [&form] {
-                     if (form.IsBatchRun()) {
-                       QCoreApplication::quit();
-                     } else {
-                       form.close();
-                     }
-                   });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] {
     if (!form.IsBatchRun()) {
       form.FormCloseQuery();

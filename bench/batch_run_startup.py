@@ -3,8 +3,12 @@
 
 Runs the front-end's batch run on 100 MIDI files (a recording program stands in for the
 converter) against a bare Qt Widgets program that only starts and quits, both on the
-same platform plugin, many times each, and prints the median wall-time ratio
-(goal: 1.5 or below).
+same platform plugin, many times each. The two alternate run by run, so that each batch
+run starts right after another Qt program has run, as on a desktop; a stall that only
+such a start suffers shows in the slowest quartile even where the median hides it.
+Prints, for each, the median and the mean of the slowest quarter of the runs, and their
+ratios (goal: 1.5 or below for both); then the same figures for batch runs started back
+to back, where such a stall would not show.
 
     python3 bench/batch_run_startup.py --build build-rel [--runs 30]
 """
@@ -23,6 +27,13 @@ def timed(argv, env, cwd):
     subprocess.run(argv, env=env, cwd=cwd, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - start
+
+
+def slowest_quartile(times):
+    """Mean of the slowest quarter of `times` (at least one run)."""
+    ordered = sorted(times)
+    count = max(1, len(ordered) // 4)
+    return statistics.mean(ordered[-count:])
 
 
 def main():
@@ -56,15 +67,24 @@ def main():
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         env["RECORD_ARGS_OUT"] = os.path.join(folder, "record")
 
-        batch, baseline = [], []
+        batch, baseline, back_to_back = [], [], []
         for _ in range(args.runs):  # interleaved, so both see the same machine load
             baseline.append(timed([bare], env, folder))
             batch.append(timed([runner] + files, env, folder))
+        # The same batch run started only right after itself, for comparison: a stall
+        # that another program's start provokes is missing here.
+        for _ in range(args.runs):
+            back_to_back.append(timed([runner] + files, env, folder))
 
     b, q = statistics.median(batch), statistics.median(baseline)
-    print(f"batch run on {args.files} files: median {b * 1000:.1f} ms")
-    print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms")
-    print(f"median ratio {b / q:.2f} (goal <= 1.5)")
+    bs, qs = slowest_quartile(batch), slowest_quartile(baseline)
+    print(f"batch run on {args.files} files: median {b * 1000:.1f} ms, "
+          f"slowest quartile {bs * 1000:.1f} ms, slowest {max(batch) * 1000:.1f} ms")
+    print(f"bare Qt Widgets start and quit: median {q * 1000:.1f} ms, "
+          f"slowest quartile {qs * 1000:.1f} ms, slowest {max(baseline) * 1000:.1f} ms")
+    print(f"batch run back to back: median {statistics.median(back_to_back) * 1000:.1f} ms, "
+          f"slowest quartile {slowest_quartile(back_to_back) * 1000:.1f} ms")
+    print(f"median ratio {b / q:.2f}, slowest-quartile ratio {bs / qs:.2f} (goal <= 1.5)")
 
 
 if __name__ == "__main__":

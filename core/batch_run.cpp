@@ -2,8 +2,20 @@
 
 #include "converter_launch.h"
 #include "file_exists.h"
+#include "settings.h"
 
 namespace notarex {
+
+bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    return false;
+  }
+  try {
+    return LoadSettings(settingsPath, 0, 0, std::string()).iconCnv;
+  } catch (const SettingsFileError&) {
+    return Settings{}.iconCnv;
+  }
+}
 
 std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
                                            const PathSyntax& syntax) {

@@ -34,6 +34,9 @@ MessageAnswer QtMessageBoxes::Show(std::string_view text, std::string_view capti
   }
   box.setDefaultButton(ok);
   box.exec();
+  if (buttons == MessageButtons::Ok) {
+    return MessageAnswer::Ok;  // however the box was closed
+  }
   return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages of the project, the one list that the scripts and CI
 # use: the base group (building, running, testing, benchmarks, fuzzing) always, and the
-# groups named as arguments:
+# groups named as arguments (xvfb and openbox are in the base group: a test places a
+# window under a real window manager):
 #   ci           what CI needs besides (the formatting check and its file list)
 #   package      what building and checking the Debian package needs
-#   screenshots  what scripts/take-screenshots.sh needs (a virtual screen, a window
-#                manager, keyboard scripting, the Japanese locale)
+#   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
+#                screen capture, the Japanese locale)
 # Does nothing when they are all there already. One package a line.
 set -euo pipefail
 
@@ -25,6 +26,9 @@ base=(
   dbus-daemon
   libglib2.0-bin
   python3-gi
+  xvfb
+  xauth
+  openbox
   clang
   libclang-rt-14-dev
 )
@@ -39,9 +43,6 @@ package=(
   appstream
 )
 screenshots=(
-  xvfb
-  xauth
-  openbox
   xdotool
   x11-utils
   imagemagick

@@ -23,15 +23,7 @@ for name in freedink-104.mid openmsx-coconut_run2.mid planetblupi-music003.mid; 
   samples+=("$demo/$name")
 done
 
-if [ -z "${DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-  # Without a desktop session there is no runtime folder; give Qt one of its own.
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR="$root/build/runtime"
-    mkdir -p "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
-  fi
-fi
+# The batch run needs no display: without one it runs all the same.
 "$root/build/notarex-runner" "${samples[@]}"
 
 # The converter runs on its own after the front-end has ended: wait for its outputs.

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "platform/window_font.h"
+#include "ui/frame_centring.h"
 #include "ui/main_icon.h"
 
 namespace {
@@ -118,6 +119,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   OKButton->setFocusPolicy(Qt::StrongFocus);
   setTabOrder(HomePage, EMail);
   setTabOrder(EMail, OKButton);
+
+  // Centred on the screen by its outer frame, title bar included.
+  centring_ = new FrameCentring(this);
 }
 
 void TAboutBox::setVisible(bool visible) {
@@ -138,22 +142,9 @@ void TAboutBox::setVisible(bool visible) {
     // The labels size themselves to their text.
     PlaceAutoSized(ProductName, 48, 16);
     PlaceAutoSized(Copyright, 48, 32);
-    CenterOnScreen();
+    centring_->Centre();
   }
   QDialog::setVisible(visible);
-}
-
-void TAboutBox::CenterOnScreen() {
-  QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-  if (target == nullptr) {
-    return;
-  }
-  // With the native window in place the platform knows the frame, if it can tell.
-  winId();
-  const QRect area = target->geometry();
-  const QRect frame = frameGeometry();
-  move(area.x() + (area.width() - frame.width()) / 2,
-       area.y() + (area.height() - frame.height()) / 2);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLineEdit>
 
+class FrameCentring;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -46,5 +47,5 @@ class TAboutBox : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void CenterOnScreen();
+  FrameCentring* centring_ = nullptr;
 };

@@ -71,5 +71,37 @@ TEST_P(SplitCommandLineTest, GivesTheWords) {
 INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLineTest, ::testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ArgumentsCase {
+  const char* name;
+  std::vector<std::string> argv;  // argv[0] first
+  std::vector<std::string> arguments;
+};
+
+const ArgumentsCase kArgumentsCases[] = {
+    {"OnlyTheProgram", {"prog"}, {}},
+    {"EmptyWordsAreNoArguments", {"prog", "", "/m/a.mid", ""}, {"/m/a.mid"}},
+    {"OnlyEmptyWordsGiveNone", {"prog", "", ""}, {}},
+    {"OptionLikeWordsStay",
+     {"prog", "-platform", "x.mid", "-session", "--style=a", "-reverse"},
+     {"-platform", "x.mid", "-session", "--style=a", "-reverse"}},
+    {"BytesStayAsGiven", {"prog", " a b ", "\x95\\", "\"q\""}, {" a b ", "\x95\\", "\"q\""}},
+};
+
+class ProgramArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ProgramArgumentsTest, GivesTheArguments) {
+  const ArgumentsCase& c = GetParam();
+  std::vector<const char*> argv;
+  for (const std::string& word : c.argv) {
+    argv.push_back(word.c_str());
+  }
+  argv.push_back(nullptr);
+  EXPECT_THAT(ProgramArguments(static_cast<int>(c.argv.size()), argv.data()),
+              ElementsAreArray(c.arguments));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramArgumentsTest, ::testing::ValuesIn(kArgumentsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace notarex

@@ -101,6 +101,52 @@ TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
   EXPECT_EQ(ReadFile(settings), settingsText);
 }
 
+// Every non-empty word of the command line is an argument, as given: empty words are
+// none, and words that look like options are file paths like any other.
+struct WordsCase {
+  const char* name;
+  std::vector<std::string> words;  // "A" and "B" stand for the two MIDI files
+  std::string folder;              // the working folder below the temporary folder
+  std::vector<std::string> files;  // as the converter gets them, below the temporary folder
+};
+
+const WordsCase kWordsCases[] = {
+    {"EmptyWordIsNoArgument", {"", "A"}, "music", {"music/a.mid"}},
+    {"EmptyWordsAroundFiles", {"", "A", "", "B", ""}, "music", {"music/a.mid", "other/b.mid"}},
+    {"SessionTakesNoFile", {"A", "-session", "B"}, "music", {"music/a.mid", "other/b.mid"}},
+    {"StyleTakesNoFile", {"-style", "A", "B"}, "cwd", {"music/a.mid", "other/b.mid"}},
+    {"ReverseIsTheFirstArgument", {"-reverse", "A"}, "cwd", {"music/a.mid"}},
+    {"PlatformIsAFileName", {"-platform", "x.mid"}, "cwd", {"cwd/x.mid"}},
+};
+
+class CommandLineWordsEndToEndTest : public BatchRunEndToEndTest,
+                                     public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(CommandLineWordsEndToEndTest, ReachTheArgumentList) {
+  const WordsCase& c = GetParam();
+  const std::string a = temp.Write("music/a.mid");
+  const std::string b = temp.Write("other/b.mid");
+  std::filesystem::create_directories(temp / "cwd");
+  std::vector<std::string> words;
+  for (const std::string& word : c.words) {
+    words.push_back(word == "A" ? a : word == "B" ? b : word);
+  }
+  ASSERT_EQ(Run(words, temp / "cwd"), 0);
+  ASSERT_TRUE(WaitForFile(record));
+  const auto fields = RecordFields(record);
+  ASSERT_GE(fields.size(), 7u);
+  EXPECT_EQ(fields[3], temp / c.folder);
+  std::vector<std::string> expected = {NOTAREX_RECORD_ARGS, "/x2"};
+  for (const std::string& file : c.files) {
+    expected.push_back(temp / file);
+  }
+  EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.end()), expected);
+  EXPECT_EQ(ReadFile(settings), settingsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineWordsEndToEndTest, ::testing::ValuesIn(kWordsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The whole system: the front-end's batch run with the real converter on real files.
 TEST_F(BatchRunEndToEndTest, RealConverterWritesTheMusFilesBesideTheFirstArgument) {
   settingsText =

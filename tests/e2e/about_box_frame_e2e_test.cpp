@@ -1,0 +1,95 @@
+// The About box under a real X server with a window manager (Xvfb and openbox): its outer
+// frame, title bar included, is centred on the screen. Skipped where either is missing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace notarex::testing {
+namespace {
+
+std::string FindProgram(const std::string& name) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    const std::string path = std::string(folder) + "/" + name;
+    if (::access(path.c_str(), X_OK) == 0) {
+      return path;
+    }
+  }
+  return {};
+}
+
+// An X server of its own (Xvfb, 1024 x 768) with openbox managing it; both end with it.
+class XServerWithWindowManager {
+ public:
+  bool Start(const std::string& xvfb, const std::string& openbox) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      return false;
+    }
+    // Xvfb writes the display number it took to the descriptor it is given.
+    xvfb_ = StartProcess(xvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp"});
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (xvfb_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      return false;
+    }
+    display_ = ":" + number;
+    openbox_ = StartProcess(openbox, {"--sm-disable"}, {"DISPLAY=" + display_});
+    return openbox_ > 0;
+  }
+  ~XServerWithWindowManager() {
+    for (const pid_t pid : {openbox_, xvfb_}) {
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        WaitForExit(pid);
+      }
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t xvfb_ = -1;
+  pid_t openbox_ = -1;
+  std::string display_;
+};
+
+TEST(AboutBoxFrameEndToEndTest, OuterFrameIsCentredOnTheScreen) {
+  const std::string xvfb = FindProgram("Xvfb");
+  const std::string openbox = FindProgram("openbox");
+  if (xvfb.empty() || openbox.empty()) {
+    GTEST_SKIP() << "needs Xvfb and openbox";
+  }
+  XServerWithWindowManager server;
+  ASSERT_TRUE(server.Start(xvfb, openbox));
+  TempFolder temp;
+  const std::string report = temp / "report";
+  ASSERT_EQ(RunProcess(NOTAREX_ABOUT_BOX_PROBE, {report},
+                       {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"}),
+            0);
+  std::istringstream in(ReadFile(report));
+  std::string framed, word;
+  int sx = 0, sy = 0, sw = 0, sh = 0, fx = 0, fy = 0, fw = 0, fh = 0;
+  in >> framed >> word >> sx >> sy >> sw >> sh >> word >> fx >> fy >> fw >> fh;
+  ASSERT_EQ(framed, "framed") << "the window manager never framed the box";
+  EXPECT_GT(fh, 108) << "the frame holds a title bar";
+  EXPECT_LE(std::abs((fx + fw / 2) - (sx + sw / 2)), 1) << ReadFile(report);
+  EXPECT_LE(std::abs((fy + fh / 2) - (sy + sh / 2)), 1) << ReadFile(report);
+}
+
+}  // namespace
+}  // namespace notarex::testing

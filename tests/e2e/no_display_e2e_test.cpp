@@ -1,0 +1,122 @@
+// The real front-end started where no display can be reached (no DISPLAY in a terminal,
+// an ssh login, a DISPLAY whose server is gone): a batch run runs without one and writes
+// its message boxes to standard error; the interactive start says so and fails.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/runner_process.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace notarex::testing {
+namespace {
+
+// A display number whose X server socket does not exist, so that nothing answers there.
+std::string UnreachableDisplay() {
+  for (int number = 97;; --number) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+      return ":" + std::to_string(number);
+    }
+  }
+}
+
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+class NoDisplayEndToEndTest : public ::testing::TestWithParam<NoDisplayCase> {
+ protected:
+  std::string Settings(const std::string& converter, const std::string& more = "") const {
+    return "[Setting]\r\nnotarexPath=" + converter + "\r\n" + more + "\r\n";
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> environment = GetParam().environment;
+    environment.push_back("RECORD_ARGS_OUT=" + record);
+    return environment;
+  }
+
+  TempFolder temp;
+  const std::string record = temp / "record";
+};
+
+TEST_P(NoDisplayEndToEndTest, BatchRunConvertsWithoutADisplay) {
+  RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
+  const std::string a = temp.Write("music/a.mid");
+  ASSERT_EQ(runner.Run({a}, Environment()), 0) << runner.StandardError();
+  ASSERT_TRUE(WaitForFile(record));
+  EXPECT_EQ(runner.StandardError(), "");
+}
+
+TEST_P(NoDisplayEndToEndTest, MissingConverterIsWrittenToStandardError) {
+  RunnerProcess runner(temp, Settings(temp / "bin/none"));
+  ASSERT_EQ(runner.Run({temp.Write("music/a.mid")}, Environment()), 0);
+  EXPECT_EQ(runner.StandardError(), "エラー: notarexが存在しません。\n");
+}
+
+TEST_P(NoDisplayEndToEndTest, RefusedLaunchIsWrittenToStandardError) {
+  // A converter file that may not be run: the launch is refused.
+  const std::string converter = temp.Write("bin/notarex", "not a program");
+  std::filesystem::permissions(
+      converter, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  RunnerProcess runner(temp, Settings(converter));
+  ASSERT_EQ(runner.Run({temp.Write("music/a.mid")}, Environment()), 0);
+  EXPECT_EQ(runner.StandardError(), "エラー: notarexの実行に失敗しました。\n");
+}
+
+TEST_P(NoDisplayEndToEndTest, OverwriteQuestionIsAnsweredCancel) {
+  RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
+  const std::string a = temp.Write("music/a.mid");
+  temp.Write("music/a.mus");
+  ASSERT_EQ(runner.Run({a}, Environment()), 0);
+  EXPECT_EQ(runner.StandardError(),
+            "確認: 既にmusデータが存在するアイテムがあります。\n"
+            "このまま実行して上書きしますか？ [Cancel]\n");
+  // A launch would have started the recorder before the front-end ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+TEST_P(NoDisplayEndToEndTest, UnreadableSettingsAreWrittenAndTheBatchRunGoesOn) {
+  RunnerProcess runner(temp, "");
+  // A link to itself cannot be opened: the error box, then all defaults (no converter).
+  std::filesystem::remove(runner.Settings());
+  std::filesystem::create_symlink("notarex-runner.ini", runner.Settings());
+  ASSERT_EQ(runner.Run({temp.Write("music/a.mid")}, Environment()), 0);
+  const std::string error = runner.StandardError();
+  EXPECT_TRUE(error.starts_with("notarex実行ツール: ")) << error;
+  EXPECT_TRUE(error.ends_with(".\nエラー: notarexが存在しません。\n")) << error;
+}
+
+TEST_P(NoDisplayEndToEndTest, InteractiveStartSaysSoAndFails) {
+  const std::string settings = Settings(NOTAREX_RECORD_ARGS, "IconCnv=0\r\n");
+  RunnerProcess runner(temp, settings);
+  const int status = runner.Run({temp.Write("music/a.mid")}, Environment());
+  EXPECT_GT(status, 0);
+  const std::string error = runner.StandardError();
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+  EXPECT_EQ(ReadFile(runner.Settings()), settings);
+}
+
+TEST_P(NoDisplayEndToEndTest, NoArgumentsIsTheInteractiveStart) {
+  RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
+  EXPECT_GT(runner.Run({""}, Environment()), 0);
+  EXPECT_NE(runner.StandardError().find("no display"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayEndToEndTest,
+                         ::testing::Values(NoDisplayCase{"NothingSet", NoDisplayEnvironment()},
+                                           NoDisplayCase{"DisplayWithoutServer",
+                                                         {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                                          "DISPLAY=" + UnreachableDisplay()}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarex::testing

@@ -1,0 +1,125 @@
+#pragma once
+
+// The real front-end as a process: copied beside its own settings file, started with
+// extra environment variables (an empty value stands for an unset one), its standard
+// error kept in a file, and waited for with a deadline.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace notarex::testing {
+
+// The environment of a start without any display, as in a terminal without a desktop
+// session: the variables through which a platform, a display or the session's runtime
+// folder could be found are empty.
+inline std::vector<std::string> NoDisplayEnvironment(const std::string& display = "") {
+  return {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY=" + display, "XDG_RUNTIME_DIR="};
+}
+
+class RunnerProcess {
+ public:
+  // Copies the front-end into `folder`/app beside the settings `settingsText`.
+  RunnerProcess(const TempFolder& folder, const std::string& settingsText)
+      : runner_(folder / "app/notarex-runner"),
+        settings_(folder.Write("app/notarex-runner.ini", settingsText)),
+        stderrPath_(folder / "stderr.txt") {
+    std::filesystem::copy_file(NOTAREX_RUNNER, runner_);
+  }
+  ~RunnerProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  const std::string& Settings() const { return settings_; }
+
+  // Starts the front-end with `arguments` in `workingFolder` (empty: this process's).
+  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+             const std::string& workingFolder = "") {
+    std::vector<std::string> argvStrings = {runner_};
+    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStrings) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    // The first of two equal names wins for getenv, so the extra ones come first.
+    std::vector<std::string> envStrings = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      envStrings.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStrings) {
+      envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (!workingFolder.empty()) {
+      posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    }
+    const int error =
+        ::posix_spawn(&pid_, runner_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+      pid_ = -1;
+    }
+    return pid_ > 0;
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // The exit status once the process has ended within `limit`; -1 when it did not exit
+  // normally, -2 when it was still running (it is then killed).
+  int WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (done < 0 || std::chrono::steady_clock::now() > end) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return -2;
+  }
+
+  // Runs to the end: Start and WaitForExit.
+  int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+          const std::string& workingFolder = "") {
+    return Start(arguments, environment, workingFolder) ? WaitForExit() : -3;
+  }
+
+  // What the process wrote to its standard error.
+  std::string StandardError() const { return ReadFile(stderrPath_); }
+
+ private:
+  std::string runner_;
+  std::string settings_;
+  std::string stderrPath_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace notarex::testing
