@@ -28,12 +28,19 @@ class ApplicationFontInstaller : public QObject {
   using QObject::QObject;
 
  protected:
+  // The font is decided when the first window is shown (a main window or dialog shown,
+  // a menu popping up), at its polish where that comes with the showing, else at its
+  // show event. Hidden windows are polished too (on the message loop's first turn, and
+  // with the window they belong to), and the widgets inside windows as soon as they are
+  // made: a run that shows nothing never decides the font.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // A window is polished before it is first laid out: when it is shown, when a menu
-    // pops up, or on the message loop's first turn after it was made. The widgets inside
-    // windows are polished as soon as they are made, which a run without windows does too.
-    if (event->type() == QEvent::Polish && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+    if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) {
+      return false;
+    }
+    const bool showing = (event->type() == QEvent::Polish &&
+                          !static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Hidden)) ||
+                         event->type() == QEvent::Show;
+    if (showing) {
       qApp->removeEventFilter(this);
       ApplyApplicationFont();
       deleteLater();
