@@ -1,0 +1,18 @@
+#include "dropped_files.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+std::vector<std::string> LocalFileBytes(const QList<QUrl>& urls) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(urls.size()));
+  for (const QUrl& url : urls) {
+    // Only files of this machine: "file://otherhost/..." is not one.
+    if (!url.isLocalFile() || !url.host().isEmpty()) {
+      continue;
+    }
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    paths.push_back(QByteArray::fromPercentEncoding(encoded).toStdString());
+  }
+  return paths;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/settings.h"
+#include "ui/main_window_layout.h"
+
+// The options of the settings live in the main window's components: OutputFolder in
+// FolderDlg2, notarexPath in OpenDialog2, StayOnTop, AutoClose and IconCnv in the marks of
+// their menu items, Scale in the marked note-name item. The window's bounds are kept by
+// its frame, not here.
+
+// Puts the options of `settings` into their components; a Scale outside 0..2 marks MMCnvx0.
+void ShowOptions(const notarex::Settings& settings, const TForm1Components& ui);
+
+// The options as their components hold them; the bounds keep their defaults.
+notarex::Settings ShownOptions(const TForm1Components& ui);
+
+// The note-name index: 0, 1 or 2 for the marked item among MMCnvx0, MMCnvx1, MMCnvx2.
+int MarkedScale(const TForm1Components& ui);
