@@ -135,10 +135,10 @@ TEST(FileNameBytesTest, FindsTheBytesOfDecodedNames) {
       {plain, plain},    // valid UTF-8 throughout
       {temp / "music/gone\xE9.mid", temp / "music/gone\xEF\xBF\xBD.mid"},  // no such file
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FileNameBytes(QFile::decodeName(QByteArray::fromStdString(c.decodedFrom))),
-              c.expected)
-        << c.decodedFrom;
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(FileNameBytes(QFile::decodeName(QByteArray::fromStdString(testCase.decodedFrom))),
+              testCase.expected)
+        << testCase.decodedFrom;
   }
 }
 
