@@ -3,12 +3,9 @@
 // converter and the double-click.
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QTest>
 #include <QTimer>
 #include <QUrl>
 

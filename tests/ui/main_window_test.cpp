@@ -1,18 +1,14 @@
 // The main window's commands: list editing, drops, dialogs, options, runs and close.
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-#include <QWindow>
 
 #include "core/path_rules.h"
 #include "tests/ui/main_window_fixture.h"
