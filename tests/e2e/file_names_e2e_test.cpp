@@ -172,11 +172,16 @@ TEST(FileNamesEndToEndTest, ArgumentThatIsNotUtf8ReachesTheConverterByteForByte)
   const std::string odd = temp.Write("music/caf\xE9.mid");  // é in Latin-1
   const std::string plain = temp.Write("music/b.mid");
 
+  // Qt's VNC platform keeps its screen images to the end; in a sanitizer build that is no
+  // leak of this program.
+  const std::string leaks = temp.Write("lsan_suppressions", "leak:libqvnc.so\n");
+
   const int port = FreePort();
   ASSERT_GT(port, 0);
-  const pid_t pid = StartProcess(runner, {odd, plain},
-                                 {"QT_QPA_PLATFORM=vnc:size=640x480:port=" + std::to_string(port),
-                                  "RECORD_ARGS_OUT=" + record});
+  const pid_t pid =
+      StartProcess(runner, {odd, plain},
+                   {"QT_QPA_PLATFORM=vnc:size=640x480:port=" + std::to_string(port),
+                    "RECORD_ARGS_OUT=" + record, "LSAN_OPTIONS=suppressions=" + leaks});
   ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   VncKeyboard keyboard;
