@@ -4,9 +4,8 @@
 
 namespace notarex {
 
-// Qt's file dialog that also accepts an existing file whose name is not valid UTF-8:
-// Qt's own check looks for the decoded name (U+FFFD in place of the bad bytes), which
-// names no file, and would refuse it with "File not found".
+// Qt's file dialog that also accepts existing files whose names are not valid UTF-8, which
+// Qt's own check looks for under their decoded names and refuses as "File not found".
 class ByteNameFileDialog : public QFileDialog {
   Q_OBJECT
 

@@ -6,11 +6,9 @@ class QString;
 
 namespace notarex {
 
-// The bytes of the local file `path` names, where `path` is a file name as Qt decodes it
-// (QFile::decodeName). Decoding turns bytes that are not valid UTF-8 into U+FFFD, so such
-// a name is found again by comparing the decoded names of the entries of each folder on
-// the way down from the root; where two entries decode alike, the first one listed is
-// taken. A path that names no existing entry gives QFile::encodeName(path).
+// The bytes of the existing file whose name QFile::decodeName turned into `path` (U+FFFD in
+// place of bytes that are not UTF-8), found folder by folder from the root (the first
+// entry listed where two decode alike); QFile::encodeName(path) when none matches.
 std::string FileNameBytes(const QString& path);
 
 }  // namespace notarex

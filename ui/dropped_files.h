@@ -6,7 +6,6 @@
 
 class QUrl;
 
-// The paths of the files of this machine among dropped `urls`, in the drop's order, as
-// byte strings: the bytes come from the URL's percent-encoded path, so a name that is not
-// valid UTF-8 keeps its bytes. URLs of other schemes and of other hosts are left out.
+// The byte paths of the local files among dropped `urls`, in order, with the bytes of
+// names that are not valid UTF-8 kept; other schemes and other hosts are left out.
 std::vector<std::string> LocalFileBytes(const QList<QUrl>& urls);

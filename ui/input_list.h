@@ -5,9 +5,8 @@
 
 class QListWidget;
 
-// The input list as the rows of a list widget. Each row keeps its path's bytes as the
-// row's data and shows them decoded for display only, so a name that is not valid
-// UTF-8 reaches the converter unchanged.
+// The input list in a list widget: each row holds its path's bytes as item data and shows
+// them decoded, so a name that is not valid UTF-8 keeps its bytes.
 
 // Every row's bytes, first row first.
 std::vector<std::string> InputRows(const QListWidget& list);

@@ -3,10 +3,8 @@
 #include "core/settings.h"
 #include "ui/main_window_layout.h"
 
-// The options of the settings live in the main window's components: OutputFolder in
-// FolderDlg2, notarexPath in OpenDialog2, StayOnTop, AutoClose and IconCnv in the marks of
-// their menu items, Scale in the marked note-name item. The window's bounds are kept by
-// its frame, not here.
+// The options of the settings as the main window's components hold them (OutputFolder in
+// FolderDlg2, notarexPath in OpenDialog2, the flags and Scale in menu marks).
 
 // Puts the options of `settings` into their components; a Scale outside 0..2 marks MMCnvx0.
 void ShowOptions(const notarex::Settings& settings, const TForm1Components& ui);

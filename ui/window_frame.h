@@ -7,10 +7,8 @@
 
 class QWidget;
 
-// The outer bounds of a top-level window (its frame included), which the settings keep as
-// Top, Left, Height and Width. A window manager reports its frame only after it has framed
-// the window, so an outer size set before then is held and the client size corrected once
-// the frame is known.
+// Keeps the outer bounds (frame included) of a top-level window, the settings' Top, Left,
+// Height and Width, holding an outer size set before the window manager's frame is known.
 class WindowFrame {
  public:
   explicit WindowFrame(QWidget& window);
