@@ -29,18 +29,20 @@ void AppendInputRows(QListWidget& list, const std::vector<std::string>& paths) {
   if (paths.empty()) {
     return;
   }
+  QList<QByteArray> bytes;
   QStringList texts;
+  bytes.reserve(static_cast<qsizetype>(paths.size()));
   texts.reserve(static_cast<qsizetype>(paths.size()));
   for (const std::string& path : paths) {
-    texts.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    bytes.append(QByteArray::fromStdString(path));
+    texts.append(QFile::decodeName(bytes.back()));
   }
   const int first = list.count();
   list.addItems(texts);  // one insertion for the whole batch
   // The bytes are no part of what the view shows, so the model need not announce them.
   const QSignalBlocker quietModel(list.model());
-  for (std::size_t index = 0; index < paths.size(); ++index) {
-    list.item(first + static_cast<int>(index))
-        ->setData(kPathBytesRole, QByteArray::fromStdString(paths[index]));
+  for (qsizetype index = 0; index < bytes.size(); ++index) {
+    list.item(first + static_cast<int>(index))->setData(kPathBytesRole, bytes[index]);
   }
 }
 
