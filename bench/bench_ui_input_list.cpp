@@ -1,13 +1,20 @@
-// The input list with many rows: appending a drop of 100,000 paths against a bare
-// QListWidget::addItems of the same strings, and deleting a row and clearing the list.
+// The input list with many rows: a drop of 100,000 files on the window against a bare
+// QListWidget that takes the drop's local files with addItems, and deleting a row and
+// clearing the list.
 // The report ends with the median ratio of the drop to the baseline (goal: 1.3 or below).
 // Run: bench/bench_ui_input_list --benchmark_repetitions=9
 // --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -34,13 +41,13 @@ std::vector<std::string> PathBytes() {
   return paths;
 }
 
-// The local paths of a drop, as the drop's URLs give them.
-QStringList DroppedPaths() {
-  QStringList paths;
+// The URLs of a drop of those files, as a file manager gives them.
+QList<QUrl> DroppedUrls() {
+  QList<QUrl> urls;
   for (const std::string& path : PathBytes()) {
-    paths.append(QString::fromStdString(path));
+    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
   }
-  return paths;
+  return urls;
 }
 
 // A main window in its interactive state, with nothing real behind its dialogs.
@@ -61,26 +68,39 @@ struct Window {
     };
     form = std::make_unique<TForm1>(TForm1Startup{"/nonexistent/notarex-runner", {}}, services);
   }
+
+  QListWidget& List() const { return *form->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
+  void Trigger(const char* item) const {
+    form->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+  }
 };
 
 void BM_DropOnWindow(benchmark::State& state) {
-  const QStringList paths = DroppedPaths();
+  QMimeData mime;
+  mime.setUrls(DroppedUrls());
   Window window;
   for (auto _ : state) {
-    window.form->WMDropFiles(paths);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.form->windowHandle(), &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.form->windowHandle(), &drop);
     state.PauseTiming();
-    window.form->MMListClearClick();
+    window.Trigger("MMListClear");
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_DropOnWindow)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineAddItems(benchmark::State& state) {
-  const QStringList texts = DroppedPaths();
+  const QList<QUrl> urls = DroppedUrls();
   QListWidget list;  // shown, as the window's list is
   list.setUniformItemSizes(true);
   list.show();
   for (auto _ : state) {
+    QStringList texts;
+    for (const QUrl& url : urls) {
+      texts.append(url.toLocalFile());
+    }
     list.addItems(texts);
     state.PauseTiming();
     list.clear();
@@ -93,8 +113,8 @@ void BM_DeleteRowOf100k(benchmark::State& state) {
   Window window;
   window.form->AppendRows(PathBytes());
   for (auto _ : state) {
-    window.form->ListBox1->setCurrentRow(kRows / 2);
-    window.form->MMItemDeleteClick();
+    window.List().setCurrentRow(kRows / 2);
+    window.Trigger("MMItemDelete");
     state.PauseTiming();
     window.form->AppendRows({"/home/user/extra.mid"});
     state.ResumeTiming();
@@ -109,7 +129,7 @@ void BM_Clear100k(benchmark::State& state) {
     state.PauseTiming();
     window.form->AppendRows(paths);
     state.ResumeTiming();
-    window.form->MMListClearClick();
+    window.Trigger("MMListClear");
   }
 }
 BENCHMARK(BM_Clear100k)->Unit(benchmark::kMillisecond);
@@ -131,7 +151,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double baseline = Median("BM_BaselineAddItems");
     if (drop > 0 && baseline > 0) {
       std::printf(
-          "\nappending %d dropped paths / QListWidget::addItems: median ratio %.2f "
+          "\na drop of %d files on the window / QListWidget::addItems: median ratio %.2f "
           "(goal <= 1.3)\n",
           kRows, drop / baseline);
     }

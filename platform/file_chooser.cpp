@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "platform/byte_name_file_dialog.h"
 #include "platform/file_dialog_look.h"
+#include "platform/file_name_bytes.h"
 
 namespace notarex {
 
 std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
     QWidget* owner, const FileChooserRequest& request) {
-  QFileDialog dialog(owner, QString::fromUtf8(request.title));
+  ByteNameFileDialog dialog(owner, QString::fromUtf8(request.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilter(QString::fromUtf8(request.qtFilter));
@@ -28,7 +30,7 @@ std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
   }
   std::vector<std::string> files;
   for (const QString& file : dialog.selectedFiles()) {
-    files.push_back(QFile::encodeName(file).toStdString());
+    files.push_back(FileNameBytes(file));
   }
   return files;
 }

@@ -29,7 +29,8 @@ class FileChooser {
       QWidget* owner, const FileChooserRequest& request) = 0;
 };
 
-// The desktop's open-file dialog (QFileDialog).
+// The desktop's open-file dialog (QFileDialog). The chosen files keep their names' bytes,
+// also where those are not valid UTF-8.
 class QtFileChooser : public FileChooser {
  public:
   std::optional<std::vector<std::string>> ChooseFiles(QWidget* owner,

@@ -1,18 +1,14 @@
 // The main window's commands: list editing, drops, dialogs, options, runs and close.
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-#include <QWindow>
 
 #include "core/path_rules.h"
 #include "tests/ui/main_window_fixture.h"
@@ -26,17 +22,6 @@ std::vector<std::string> Paths(std::initializer_list<const char*> names) {
     paths.emplace_back(std::string("/music/") + name);
   }
   return paths;
-}
-
-// Sends a drag-enter and a drop of `urls` over the list, as a file manager does.
-void DropOnWindow(TForm1& form, const QList<QUrl>& urls) {
-  QMimeData mime;
-  mime.setUrls(urls);
-  const QPointF at = form.ListBox1->mapTo(&form, QPoint(20, 20));
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.windowHandle(), &enter);
-  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.windowHandle(), &drop);
 }
 
 class MainWindowCommandsTest : public MainWindowTest {
@@ -60,30 +45,32 @@ TEST_F(MainWindowCommandsTest, MenuHoldsTheItemsInOrder) {
     const char* caption;
   };
   const std::vector<std::pair<QMenu*, std::vector<Item>>> menus = {
-      {form->File1,
-       {{form->MMItemAdd, "アイテムを追加(&A)..."},
-        {form->MMItemDelete, "アイテムを削除(&D)"},
-        {form->MMListClear, "リストをクリア(&C)"},
-        {form->Bar01, ""},
-        {form->MMFolderCnv, "フォルダで実行(&F)..."},
-        {form->Bar02, ""},
-        {form->MMExit, "終了(&X)"}}},
-      {form->Setting1,
-       {{form->MMScale->menuAction(), "変換後の音名(&S)"},
-        {form->Bar03, ""},
-        {form->MMStayOnTop, "常に手前に表示(&T)"},
-        {form->MMCnvClose, "notarex実行後終了(&E)"},
-        {form->MMIconCnv, "アイコンにD&&Dで実行(&N)"},
-        {form->Bar04, ""},
-        {form->MMOutputFolder, "出力フォルダの変更(&O)..."},
-        {form->MMnotarexPath, "notarexのパス(&M)..."},
-        {form->N1, ""},
-        {form->MMExecute, "notarexを通常実行(&C)"}}},
-      {form->MMScale,
-       {{form->MMCnvx0, "イタリア系(&0)"},
-        {form->MMCnvx1, "英米系(&1)"},
-        {form->MMCnvx2, "独系(&2)"}}},
-      {form->Help1, {{form->MMContents, "目次(&C)"}, {form->MMAbout, "バージョン情報(&A)..."}}},
+      {Find<QMenu>(*form, "File1"),
+       {{Find(*form, "MMItemAdd"), "アイテムを追加(&A)..."},
+        {Find(*form, "MMItemDelete"), "アイテムを削除(&D)"},
+        {Find(*form, "MMListClear"), "リストをクリア(&C)"},
+        {Find(*form, "Bar01"), ""},
+        {Find(*form, "MMFolderCnv"), "フォルダで実行(&F)..."},
+        {Find(*form, "Bar02"), ""},
+        {Find(*form, "MMExit"), "終了(&X)"}}},
+      {Find<QMenu>(*form, "Setting1"),
+       {{Find<QMenu>(*form, "MMScale")->menuAction(), "変換後の音名(&S)"},
+        {Find(*form, "Bar03"), ""},
+        {Find(*form, "MMStayOnTop"), "常に手前に表示(&T)"},
+        {Find(*form, "MMCnvClose"), "notarex実行後終了(&E)"},
+        {Find(*form, "MMIconCnv"), "アイコンにD&&Dで実行(&N)"},
+        {Find(*form, "Bar04"), ""},
+        {Find(*form, "MMOutputFolder"), "出力フォルダの変更(&O)..."},
+        {Find(*form, "MMnotarexPath"), "notarexのパス(&M)..."},
+        {Find(*form, "N1"), ""},
+        {Find(*form, "MMExecute"), "notarexを通常実行(&C)"}}},
+      {Find<QMenu>(*form, "MMScale"),
+       {{Find(*form, "MMCnvx0"), "イタリア系(&0)"},
+        {Find(*form, "MMCnvx1"), "英米系(&1)"},
+        {Find(*form, "MMCnvx2"), "独系(&2)"}}},
+      {Find<QMenu>(*form, "Help1"),
+       {{Find(*form, "MMContents"), "目次(&C)"},
+        {Find(*form, "MMAbout"), "バージョン情報(&A)..."}}},
   };
   for (const auto& [menu, items] : menus) {
     const QList<QAction*> actions = menu->actions();
@@ -96,14 +83,14 @@ TEST_F(MainWindowCommandsTest, MenuHoldsTheItemsInOrder) {
       }
     }
   }
-  const QList<QAction*> bar = form->MainMenu1->actions();
+  const QList<QAction*> bar = Find<QMenuBar>(*form, "MainMenu1")->actions();
   ASSERT_EQ(bar.size(), 3);
   EXPECT_EQ(bar[0]->text().toStdString(), "ファイル(&F)");
   EXPECT_EQ(bar[1]->text().toStdString(), "設定(&S)");
   EXPECT_EQ(bar[2]->text().toStdString(), "ヘルプ(&H)");
-  EXPECT_EQ(form->MMItemDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+  EXPECT_EQ(Find(*form, "MMItemDelete")->shortcut(), QKeySequence(Qt::Key_Delete));
   EXPECT_EQ(form->windowTitle().toStdString(), "notarex実行ツール");
-  EXPECT_EQ(form->Button1->text().toStdString(), "実行(&C)");
+  EXPECT_EQ(Find<QPushButton>(*form, "Button1")->text().toStdString(), "実行(&C)");
 }
 
 TEST_F(MainWindowCommandsTest, NoteNameItemsFormOneRadioGroup) {
@@ -111,12 +98,15 @@ TEST_F(MainWindowCommandsTest, NoteNameItemsFormOneRadioGroup) {
   const struct {
     QAction* item;
     int scale;
-  } steps[] = {{form->MMCnvx2, 2}, {form->MMCnvx2, 2}, {form->MMCnvx1, 1}, {form->MMCnvx0, 0}};
+  } steps[] = {{Find(*form, "MMCnvx2"), 2},
+               {Find(*form, "MMCnvx2"), 2},
+               {Find(*form, "MMCnvx1"), 1},
+               {Find(*form, "MMCnvx0"), 0}};
   for (const auto& step : steps) {
     step.item->trigger();
     EXPECT_EQ(form->CheckedScale(), step.scale);
     int checked = 0;
-    for (QAction* item : {form->MMCnvx0, form->MMCnvx1, form->MMCnvx2}) {
+    for (QAction* item : {Find(*form, "MMCnvx0"), Find(*form, "MMCnvx1"), Find(*form, "MMCnvx2")}) {
       checked += item->isChecked() ? 1 : 0;
     }
     EXPECT_EQ(checked, 1);
@@ -126,7 +116,7 @@ TEST_F(MainWindowCommandsTest, NoteNameItemsFormOneRadioGroup) {
 
 TEST_F(MainWindowCommandsTest, CheckItemsInvertTheirMark) {
   auto form = StartWithConverter();
-  for (QAction* item : {form->MMCnvClose, form->MMIconCnv}) {
+  for (QAction* item : {Find(*form, "MMCnvClose"), Find(*form, "MMIconCnv")}) {
     const bool before = item->isChecked();
     item->trigger();
     EXPECT_NE(item->isChecked(), before);
@@ -138,11 +128,11 @@ TEST_F(MainWindowCommandsTest, CheckItemsInvertTheirMark) {
 TEST_F(MainWindowCommandsTest, StayOnTopChangesOnlyTheStackingOrder) {
   auto form = StartWithConverter();
   const QRect before = form->frameGeometry();
-  form->MMStayOnTop->trigger();
+  Find(*form, "MMStayOnTop")->trigger();
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->frameGeometry(), before);
-  form->MMStayOnTop->trigger();
+  Find(*form, "MMStayOnTop")->trigger();
   EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->frameGeometry(), before);
@@ -166,17 +156,17 @@ TEST_F(MainWindowCommandsTest, DeletingSelectsTheFollowingRowOrTheNewLastOne) {
   };
   auto form = StartWithConverter();
   for (const auto& c : cases) {
-    form->MMListClear->trigger();
+    Find(*form, "MMListClear")->trigger();
     std::vector<std::string> rows;
     for (int i = 0; i < c.rows; ++i) {
       rows.push_back("/music/" + std::to_string(i) + ".mid");
     }
     form->AppendRows(rows);
     if (c.selected >= 0) {
-      form->ListBox1->setCurrentRow(c.selected);
+      Find<QListWidget>(*form, "ListBox1")->setCurrentRow(c.selected);
     }
-    form->MMItemDelete->trigger();
-    EXPECT_EQ(form->ListBox1->count(), c.expectedCount) << c.name;
+    Find(*form, "MMItemDelete")->trigger();
+    EXPECT_EQ(Find<QListWidget>(*form, "ListBox1")->count(), c.expectedCount) << c.name;
     EXPECT_EQ(form->SelectedIndex(), c.expectedSelection) << c.name;
     if (c.selected >= 0 && c.expectedCount > 0) {
       rows.erase(rows.begin() + c.selected);
@@ -188,9 +178,9 @@ TEST_F(MainWindowCommandsTest, DeletingSelectsTheFollowingRowOrTheNewLastOne) {
 TEST_F(MainWindowCommandsTest, DeleteKeyWorksWhereverTheFocusIs) {
   auto form = StartWithConverter();
   form->AppendRows(Paths({"a.mid", "b.mid"}));
-  form->ListBox1->setCurrentRow(0);
-  form->Button1->setFocus();
-  QTest::keyClick(form->Button1, Qt::Key_Delete);
+  Find<QListWidget>(*form, "ListBox1")->setCurrentRow(0);
+  Find<QPushButton>(*form, "Button1")->setFocus();
+  QTest::keyClick(Find<QPushButton>(*form, "Button1"), Qt::Key_Delete);
   EXPECT_EQ(form->Rows(), Paths({"b.mid"}));
   EXPECT_EQ(form->SelectedIndex(), 0);
 }
@@ -198,20 +188,20 @@ TEST_F(MainWindowCommandsTest, DeleteKeyWorksWhereverTheFocusIs) {
 TEST_F(MainWindowCommandsTest, ClearEmptiesTheList) {
   auto form = StartWithConverter();
   form->AppendRows(Paths({"a.mid", "b.mid", "a.mid"}));
-  form->ListBox1->setCurrentRow(1);
-  form->MMListClear->trigger();
-  EXPECT_EQ(form->ListBox1->count(), 0);
+  Find<QListWidget>(*form, "ListBox1")->setCurrentRow(1);
+  Find(*form, "MMListClear")->trigger();
+  EXPECT_EQ(Find<QListWidget>(*form, "ListBox1")->count(), 0);
   EXPECT_EQ(form->SelectedIndex(), -1);
-  EXPECT_TRUE(form->ListBox1->updatesEnabled());
+  EXPECT_TRUE(Find<QListWidget>(*form, "ListBox1")->updatesEnabled());
 }
 
 TEST_F(MainWindowCommandsTest, AddDialogTakesAnyFileAndRemembersTheFirstFilesFolder) {
   auto form = StartWithConverter();
   files.answers = {std::vector<std::string>{temp / "docs/notes.txt", temp / "music/a.mid"},
                    std::nullopt, std::vector<std::string>{temp / "music/a.mid"}};
-  form->MMItemAdd->trigger();
-  form->MMItemAdd->trigger();  // cancelled
-  form->MMItemAdd->trigger();
+  Find(*form, "MMItemAdd")->trigger();
+  Find(*form, "MMItemAdd")->trigger();  // cancelled
+  Find(*form, "MMItemAdd")->trigger();
   EXPECT_EQ(form->Rows(), (std::vector<std::string>{temp / "docs/notes.txt", temp / "music/a.mid",
                                                     temp / "music/a.mid"}));
   ASSERT_EQ(files.requests.size(), 3u);
@@ -246,10 +236,11 @@ TEST_F(MainWindowCommandsTest, DropsTakeLocalMidiFilesInOrder) {
 TEST_F(MainWindowCommandsTest, DoubleClickOpensTheSelectedFile) {
   auto form = StartWithConverter();
   form->AppendRows(Paths({"a.mid", "b.mid"}));
-  form->ListBox1DblClick();
+  auto* list = Find<QListWidget>(*form, "ListBox1");
+  Q_EMIT list->itemDoubleClicked(list->item(0));  // while no row is selected
   EXPECT_TRUE(launcher.openedDocuments.empty());
-  form->ListBox1->setCurrentRow(1);
-  form->ListBox1DblClick();
+  list->setCurrentRow(1);
+  Q_EMIT list->itemDoubleClicked(list->item(1));
   EXPECT_EQ(launcher.openedDocuments, Paths({"b.mid"}));
   EXPECT_TRUE(launcher.launches.empty());
 }
@@ -262,28 +253,28 @@ TEST_F(MainWindowCommandsTest, ListRunLaunchesWithTheSwitchInTheOutputFolder) {
   std::filesystem::create_directories(out);
   auto form = StartWithConverter({"OutputFolder=" + out, "AutoClose=0"});
   form->AppendRows({"/m/a b/x.mid", "/m/y.rmi", "/m/y.rmi"});
-  form->MMCnvx1->trigger();
-  form->Button1->click();
+  Find(*form, "MMCnvx1")->trigger();
+  Find<QPushButton>(*form, "Button1")->click();
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0],
             (LaunchRequest{converter, "/x1 \"/m/a b/x.mid\" \"/m/y.rmi\" \"/m/y.rmi\"", out}));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(form->isVisible());  // AutoClose off
-  EXPECT_EQ(form->ListBox1->count(), 3);
+  EXPECT_EQ(Find<QListWidget>(*form, "ListBox1")->count(), 3);
 }
 
 TEST_F(MainWindowCommandsTest, EnterRunsTheListWhereverTheFocusIs) {
   auto form = StartWithConverter({"AutoClose=0"});
   form->AppendRows(Paths({"a.mid"}));
-  form->ListBox1->setFocus();
-  QTest::keyClick(form->ListBox1, Qt::Key_Return);
+  Find<QListWidget>(*form, "ListBox1")->setFocus();
+  QTest::keyClick(Find<QListWidget>(*form, "ListBox1"), Qt::Key_Return);
   EXPECT_EQ(launcher.launches.size(), 1u);
 }
 
 TEST_F(MainWindowCommandsTest, ListRunWithAutoCloseClosesAndSaves) {
   auto form = StartWithConverter();  // AutoClose on by default
   form->AppendRows(Paths({"a.mid"}));
-  form->Button1->click();
+  Find<QPushButton>(*form, "Button1")->click();
   EXPECT_EQ(launcher.launches.size(), 1u);
   EXPECT_FALSE(form->isVisible());
   EXPECT_NE(ReadFile(settingsPath).find("[Software]\r\nVersion=503\r\n"), std::string::npos);
@@ -308,17 +299,17 @@ TEST_F(MainWindowCommandsTest, ListRunFailuresReportAndKeepTheWindowOpen) {
     launcher.accept = c.launchAccepted;
     auto form = StartWithConverter();  // AutoClose on
     if (!c.converterExists) {
-      form->OpenDialog2->FileName = temp / "bin/missing";
+      Find<TOpenDialog>(*form, "OpenDialog2")->FileName = temp / "bin/missing";
     }
     form->AppendRows(std::vector<std::string>(static_cast<std::size_t>(c.rows), "/m/a.mid"));
-    form->Button1->click();
+    Find<QPushButton>(*form, "Button1")->click();
     EXPECT_EQ(Texts(boxes.shown), c.messages) << c.name;
     for (const auto& box : boxes.shown) {
       EXPECT_EQ(box.caption, kErrorCaption) << c.name;
       EXPECT_EQ(box.buttons, MessageButtons::Ok) << c.name;
     }
     EXPECT_TRUE(form->isVisible()) << c.name;
-    EXPECT_EQ(form->ListBox1->count(), c.rows) << c.name;
+    EXPECT_EQ(Find<QListWidget>(*form, "ListBox1")->count(), c.rows) << c.name;
   }
 }
 
@@ -328,7 +319,7 @@ TEST_F(MainWindowCommandsTest, CancelledOverwriteQuestionLaunchesNothing) {
   auto form = StartWithConverter({"OutputFolder=" + out});
   form->AppendRows({temp / "music/a.mid"});
   boxes.answers = {MessageAnswer::Cancel};
-  form->Button1->click();
+  Find<QPushButton>(*form, "Button1")->click();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, kConfirmCaption);
   EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::OkCancel);
@@ -339,9 +330,9 @@ TEST_F(MainWindowCommandsTest, CancelledOverwriteQuestionLaunchesNothing) {
 TEST_F(MainWindowCommandsTest, FolderRunLaunchesOnThePatternInTheChosenFolder) {
   auto form = StartWithConverter({"AutoClose=0", "Scale=2"});
   folders.answers = {std::nullopt, temp.Path() + "midi"};
-  form->MMFolderCnv->trigger();  // cancelled
+  Find(*form, "MMFolderCnv")->trigger();  // cancelled
   EXPECT_TRUE(launcher.launches.empty());
-  form->MMFolderCnv->trigger();
+  Find(*form, "MMFolderCnv")->trigger();
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0], (LaunchRequest{converter, "/x2 *.mid", temp / "midi/"}));
   ASSERT_EQ(folders.requests.size(), 2u);
@@ -356,7 +347,7 @@ TEST_F(MainWindowCommandsTest, RefusedFolderRunStillClosesWithAutoClose) {
   auto form = StartWithConverter();
   launcher.accept = false;
   folders.answers = {temp.Path() + "midi"};
-  form->MMFolderCnv->trigger();
+  Find(*form, "MMFolderCnv")->trigger();
   EXPECT_EQ(launcher.launches.size(), 1u);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_FALSE(form->isVisible());
@@ -365,12 +356,12 @@ TEST_F(MainWindowCommandsTest, RefusedFolderRunStillClosesWithAutoClose) {
 
 TEST_F(MainWindowCommandsTest, PlainRunPassesNothingAndKeepsTheWindowOpen) {
   auto form = StartWithConverter();  // AutoClose on
-  form->MMExecute->trigger();
+  Find(*form, "MMExecute")->trigger();
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0], (LaunchRequest{converter, std::nullopt, std::nullopt}));
   EXPECT_TRUE(form->isVisible());
-  form->OpenDialog2->FileName.clear();
-  form->MMExecute->trigger();
+  Find<TOpenDialog>(*form, "OpenDialog2")->FileName.clear();
+  Find(*form, "MMExecute")->trigger();
   EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
 }
 
@@ -389,9 +380,9 @@ TEST_F(MainWindowCommandsTest, OutputFolderGetsOneTrailingDelimiterAndCancelKeep
                {"/x/y/", "/x/y/"}};
   for (const auto& step : steps) {
     folders.answers = {step.answer};
-    form->MMOutputFolder->trigger();
-    EXPECT_EQ(form->FolderDlg2->FolderName, step.folder);
-    EXPECT_EQ(form->Label1->text().toStdString(), step.folder);
+    Find(*form, "MMOutputFolder")->trigger();
+    EXPECT_EQ(Find<TFolderDlg>(*form, "FolderDlg2")->FolderName, step.folder);
+    EXPECT_EQ(Find<QLabel>(*form, "Label1")->text().toStdString(), step.folder);
   }
   EXPECT_EQ(folders.requests[0].title, "musファイルを出力するフォルダを指定してください。");
   EXPECT_EQ(folders.requests[0].root, "");
@@ -400,19 +391,20 @@ TEST_F(MainWindowCommandsTest, OutputFolderGetsOneTrailingDelimiterAndCancelKeep
 TEST_F(MainWindowCommandsTest, DoubleClickOnThePanelOrLabelChoosesTheOutputFolder) {
   auto form = StartWithConverter();
   folders.answers = {"/a", "/b"};
-  QTest::mouseDClick(form->Label1, Qt::LeftButton);
-  EXPECT_EQ(form->FolderDlg2->FolderName, "/a/");
-  QTest::mouseDClick(form->Panel1, Qt::LeftButton, {}, QPoint(form->Panel1->width() - 90, 5));
-  EXPECT_EQ(form->FolderDlg2->FolderName, "/b/");
+  QTest::mouseDClick(Find<QLabel>(*form, "Label1"), Qt::LeftButton);
+  EXPECT_EQ(Find<TFolderDlg>(*form, "FolderDlg2")->FolderName, "/a/");
+  QTest::mouseDClick(Find<QWidget>(*form, "Panel1"), Qt::LeftButton, {},
+                     QPoint(Find<QWidget>(*form, "Panel1")->width() - 90, 5));
+  EXPECT_EQ(Find<TFolderDlg>(*form, "FolderDlg2")->FolderName, "/b/");
 }
 
 TEST_F(MainWindowCommandsTest, ConverterPathDialogKeepsThePathOnCancel) {
   auto form = StartWithConverter();
   files.answers = {std::nullopt, std::vector<std::string>{temp / "other/notarex"}};
-  form->MMnotarexPath->trigger();
-  EXPECT_EQ(form->OpenDialog2->FileName, converter);
-  form->MMnotarexPath->trigger();
-  EXPECT_EQ(form->OpenDialog2->FileName, temp / "other/notarex");
+  Find(*form, "MMnotarexPath")->trigger();
+  EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, converter);
+  Find(*form, "MMnotarexPath")->trigger();
+  EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, temp / "other/notarex");
   EXPECT_EQ(files.requests[0].qtFilter, "notarex (notarex notarex.exe)");
 }
 
@@ -426,20 +418,21 @@ TEST_F(MainWindowCommandsTest, LabelShortensStepByStepAsTheWindowNarrows) {
   std::size_t last = 0;
   for (int labelWidth = full + 10; labelWidth >= 0; --labelWidth) {
     form->resize(labelWidth + 84, form->height());
-    const std::string shown = form->Label1->text().toStdString();
+    const std::string shown = Find<QLabel>(*form, "Label1")->text().toStdString();
     const auto at = std::find(forms.begin(), forms.end(), shown);
     ASSERT_NE(at, forms.end()) << shown;
     const auto index = static_cast<std::size_t>(at - forms.begin());
     EXPECT_GE(index, last) << "shorter forms only as the window narrows";
-    EXPECT_LE(metrics.horizontalAdvance(form->Label1->text()), form->Label1->width());
-    EXPECT_EQ(form->Label1->width(), labelWidth);
+    EXPECT_LE(metrics.horizontalAdvance(Find<QLabel>(*form, "Label1")->text()),
+              Find<QLabel>(*form, "Label1")->width());
+    EXPECT_EQ(Find<QLabel>(*form, "Label1")->width(), labelWidth);
     seen[index] = true;
     last = index;
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(forms.size()));
   form->resize(full + 200, form->height());  // wider again: the whole path is back
-  EXPECT_EQ(form->Label1->text().toStdString(), forms[0]);
-  EXPECT_EQ(form->Button1->geometry(), QRect(form->width() - 77, 2, 75, 20));
+  EXPECT_EQ(Find<QLabel>(*form, "Label1")->text().toStdString(), forms[0]);
+  EXPECT_EQ(Find<QPushButton>(*form, "Button1")->geometry(), QRect(form->width() - 77, 2, 75, 20));
 }
 
 // ---------------------------------------------------------------------------
@@ -447,9 +440,9 @@ TEST_F(MainWindowCommandsTest, LabelShortensStepByStepAsTheWindowNarrows) {
 
 TEST_F(MainWindowCommandsTest, HelpOpensTheHelpFileOrTheGuideBesideTheProgram) {
   auto form = StartWithConverter();
-  form->MMContents->trigger();
+  Find(*form, "MMContents")->trigger();
   temp.Write("bin/notarex-runner.hlp", "help");
-  form->MMContents->trigger();
+  Find(*form, "MMContents")->trigger();
   EXPECT_EQ(launcher.openedDocuments, (std::vector<std::string>{temp / "bin/notarex-runner.html",
                                                                 temp / "bin/notarex-runner.hlp"}));
 }
@@ -458,7 +451,7 @@ TEST_F(MainWindowCommandsTest, FirstCloseWritesTheSettingsFile) {
   // No settings file: the converter is chosen in the dialog at start.
   files.answers = {std::vector<std::string>{converter}};
   auto form = Start();
-  form->MMExit->trigger();
+  Find(*form, "MMExit")->trigger();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(ReadFile(settingsPath),
             "[Software]\r\nVersion=503\r\n\r\n"
@@ -470,8 +463,8 @@ TEST_F(MainWindowCommandsTest, FirstCloseWritesTheSettingsFile) {
 
 TEST_F(MainWindowCommandsTest, ClosingWritesTheCurrentOptionsAndBounds) {
   auto form = StartWithConverter({"Foo=1"});
-  form->MMCnvx2->trigger();
-  form->MMIconCnv->trigger();
+  Find(*form, "MMCnvx2")->trigger();
+  Find(*form, "MMIconCnv")->trigger();
   form->move(40, 30);
   form->resize(400, 300);
   const QRect outer = form->frameGeometry();

@@ -70,7 +70,7 @@ TEST_F(StartupTest, IconConversionOffTakesArgumentsIntoTheListAfterTheConverterD
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_EQ(files.requests[0].title, "notarexのパス");
   EXPECT_FALSE(files.requests[0].multiSelect);
-  EXPECT_EQ(form->OpenDialog2->FileName, converter);
+  EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, converter);
   EXPECT_EQ(form->Rows(), (std::vector<std::string>{temp / "a.mid", temp / "c.midi"}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
   EXPECT_TRUE(settings.autoClose);
   EXPECT_TRUE(settings.iconCnv);
   EXPECT_EQ(settings.scale, 0);
-  EXPECT_EQ(form->Label1->text().toStdString(), temp / "bin/");
+  EXPECT_EQ(Find<QLabel>(*form, "Label1")->text().toStdString(), temp / "bin/");
   EXPECT_FALSE(std::filesystem::exists(settingsPath));  // nothing is written at start
 }
 
@@ -98,17 +98,17 @@ TEST_F(StartupTest, ExistingConverterOpensNoDialogAndStayOnTopAppliesAfterShowin
   EXPECT_TRUE(files.requests.empty());
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(form->MMStayOnTop->isChecked());
-  EXPECT_TRUE(form->MMCnvx2->isChecked());
-  EXPECT_FALSE(form->MMCnvClose->isChecked());
+  EXPECT_TRUE(Find(*form, "MMStayOnTop")->isChecked());
+  EXPECT_TRUE(Find(*form, "MMCnvx2")->isChecked());
+  EXPECT_FALSE(Find(*form, "MMCnvClose")->isChecked());
 }
 
 TEST_F(StartupTest, ScaleOutOfRangeChecksTheFirstItemWithoutMessage) {
   WriteSettingsWithConverter({"Scale=7"});
   auto form = Start();
-  EXPECT_TRUE(form->MMCnvx0->isChecked());
-  EXPECT_FALSE(form->MMCnvx1->isChecked());
-  EXPECT_FALSE(form->MMCnvx2->isChecked());
+  EXPECT_TRUE(Find(*form, "MMCnvx0")->isChecked());
+  EXPECT_FALSE(Find(*form, "MMCnvx1")->isChecked());
+  EXPECT_FALSE(Find(*form, "MMCnvx2")->isChecked());
   EXPECT_TRUE(errorBoxes.empty());
   EXPECT_TRUE(boxes.shown.empty());
 }
@@ -123,7 +123,7 @@ TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndDefaultsUsed) {
   ASSERT_EQ(errorBoxes.size(), 1u);
   EXPECT_EQ(errorBoxes[0], "ファイル " + settingsPath + " は開けません");
   EXPECT_TRUE(form->isVisible());
-  EXPECT_TRUE(form->MMCnvx0->isChecked());
+  EXPECT_TRUE(Find(*form, "MMCnvx0")->isChecked());
 }
 
 }  // namespace

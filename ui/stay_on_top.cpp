@@ -1,0 +1,19 @@
+#include "stay_on_top.h"
+
+#include <QWidget>
+
+void SetStaysOnTop(QWidget& window, bool onTop) {
+  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+    return;
+  }
+  // Changing the flag makes Qt hide the window and create it anew.
+  const QPoint position = window.pos();
+  const QSize clientSize = window.size();
+  const bool visible = window.isVisible();
+  window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  window.move(position);
+  window.resize(clientSize);
+  if (visible) {
+    window.show();
+  }
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Puts a top-level window in front of all others (`onTop`) or back into the ordinary
+// stacking order, keeping its place, size and visibility.
+void SetStaysOnTop(QWidget& window, bool onTop);
