@@ -194,7 +194,8 @@ class JapaneseSurfacesTest : public MainWindowTest {
 TEST_F(JapaneseSurfacesTest, EveryMenuUsesAJapaneseGothic) {
   WriteSettingsWithConverter();
   auto form = Start();
-  for (QMenu* menu : {form->File1, form->Setting1, form->MMScale, form->Help1}) {
+  for (const char* name : {"File1", "Setting1", "MMScale", "Help1"}) {
+    QMenu* menu = Find<QMenu>(*form, name);
     menu->ensurePolished();
     ExpectJapaneseGothic(menu->font(), menu->objectName().toUtf8().constData());
   }
