@@ -22,15 +22,15 @@
 #include <string>
 
 #include "core/temporary_file_names.h"
-#include "settings_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
-using testing_support::NamesIn;
-using testing_support::ReadBytes;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using testing::NamesIn;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kOld = "old content\n";
 
@@ -105,14 +105,14 @@ void PrintTo(const ModeRow& row, std::ostream* os) {
 
 const ModeRow kModeRows[] = {{"Unnamed", true}, {"Named", false}};
 
-class KilledWriterTest : public testing::TestWithParam<ModeRow> {};
+class KilledWriterTest : public ::testing::TestWithParam<ModeRow> {};
 
 // A writer killed with SIGKILL half-way leaves the old file whole, and at most a
 // temporary file that the next replacement of that name removes.
 TEST_P(KilledWriterTest, LeavesNothingThatTheNextReplacementKeeps) {
   TempFolder folder;
   const std::string path = folder / "song.mus";
-  WriteBytes(path, kOld);
+  WriteFile(path, kOld);
   const FileReplaceOptions options{.allowUnnamed = GetParam().allowUnnamed};
 
   const std::string report = RunInChild(
@@ -126,23 +126,23 @@ TEST_P(KilledWriterTest, LeavesNothingThatTheNextReplacementKeeps) {
       },
       /*killAfterReport=*/true);
   ASSERT_EQ(report, "ok");
-  EXPECT_EQ(ReadBytes(path), kOld);
+  EXPECT_EQ(ReadFile(path), kOld);
   if (GetParam().allowUnnamed) {
-    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.mus"});
+    EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"song.mus"});
   }
 
   AtomicFileReplacement next;
   ASSERT_EQ(Describe(next.Begin(path, options)), "ok");
   ASSERT_EQ(Describe(next.Write("new")), "ok");
   ASSERT_EQ(Describe(next.Commit()), "ok");
-  EXPECT_EQ(ReadBytes(path), "new");
-  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.mus"});
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"song.mus"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KilledWriterTest, testing::ValuesIn(kModeRows),
+INSTANTIATE_TEST_SUITE_P(Modes, KilledWriterTest, ::testing::ValuesIn(kModeRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class SizeLimitedWriterTest : public testing::TestWithParam<ModeRow> {};
+class SizeLimitedWriterTest : public ::testing::TestWithParam<ModeRow> {};
 
 // Under a file size limit, with SIGXFSZ ignored as the converter does or at its default
 // as in the front-end, the write fails with EFBIG and nothing is left behind.
@@ -150,7 +150,7 @@ TEST_P(SizeLimitedWriterTest, FailsWithEfbigAndLeavesNothing) {
   for (const bool ignoreSignal : {true, false}) {
     TempFolder folder;
     const std::string path = folder / "song.mus";
-    WriteBytes(path, kOld);
+    WriteFile(path, kOld);
     const FileReplaceOptions options{.allowUnnamed = GetParam().allowUnnamed};
 
     const std::string report = RunInChild([&] {
@@ -171,12 +171,12 @@ TEST_P(SizeLimitedWriterTest, FailsWithEfbigAndLeavesNothing) {
     EXPECT_EQ(report, std::to_string(static_cast<int>(FileReplaceResult::Failure::kWrite)) + " " +
                           std::to_string(EFBIG))
         << (ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
-    EXPECT_EQ(ReadBytes(path), kOld);
-    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.mus"});
+    EXPECT_EQ(ReadFile(path), kOld);
+    EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"song.mus"});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SizeLimitedWriterTest, testing::ValuesIn(kModeRows),
+INSTANTIATE_TEST_SUITE_P(Modes, SizeLimitedWriterTest, ::testing::ValuesIn(kModeRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AtomicFileReplacementTest, NewFileGetsTheUmaskPermissionsAndKeptOnesStay) {
@@ -184,7 +184,7 @@ TEST(AtomicFileReplacementTest, NewFileGetsTheUmaskPermissionsAndKeptOnesStay) {
     TempFolder folder;
     const std::string fresh = folder / "fresh.mus";
     const std::string kept = folder / "kept.ini";
-    WriteBytes(kept, kOld);
+    WriteFile(kept, kOld);
     ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
     const mode_t previous = ::umask(027);
     for (const auto& [path, keep] : {std::pair{fresh, false}, std::pair{kept, true}}) {
@@ -200,8 +200,8 @@ TEST(AtomicFileReplacementTest, NewFileGetsTheUmaskPermissionsAndKeptOnesStay) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     ASSERT_EQ(::stat(kept.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0604u);
-    EXPECT_EQ(ReadBytes(kept), "new");
-    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"fresh.mus", "kept.ini"}));
+    EXPECT_EQ(ReadFile(kept), "new");
+    EXPECT_EQ(NamesIn(folder.Folder()), (std::set<std::string>{"fresh.mus", "kept.ini"}));
   }
 }
 
@@ -209,14 +209,14 @@ TEST(AtomicFileReplacementTest, AbandonLeavesTheOldFileAndNothingElse) {
   for (const bool allowUnnamed : {true, false}) {
     TempFolder folder;
     const std::string path = folder / "song.mus";
-    WriteBytes(path, kOld);
+    WriteFile(path, kOld);
     {
       AtomicFileReplacement file;
       ASSERT_EQ(Describe(file.Begin(path, {.allowUnnamed = allowUnnamed})), "ok");
       ASSERT_EQ(Describe(file.Write("partial")), "ok");
     }  // destroyed without Commit
-    EXPECT_EQ(ReadBytes(path), kOld);
-    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.mus"});
+    EXPECT_EQ(ReadFile(path), kOld);
+    EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"song.mus"});
   }
 }
 
@@ -235,7 +235,7 @@ void PrintTo(const LeftOverRow& row, std::ostream* os) {
 }
 
 std::string LeftOver(const std::string& folder, const std::string& name) {
-  WriteBytes(folder + "/" + name, "complete new content of a killed writer");
+  WriteFile(folder + "/" + name, "complete new content of a killed writer");
   return name;
 }
 
@@ -289,7 +289,7 @@ const LeftOverRow kLeftOverRows[] = {
     {"ASymbolicLink",
      [](const std::string& f) {
        const std::string name = TempOf(EndedPid());
-       WriteBytes(f + "/kept", "kept");
+       WriteFile(f + "/kept", "kept");
        ::symlink("kept", (f + "/" + name).c_str());
        return name;
      },
@@ -303,13 +303,13 @@ const LeftOverRow kLeftOverRows[] = {
      false},
 };
 
-class LeftOverTest : public testing::TestWithParam<LeftOverRow> {};
+class LeftOverTest : public ::testing::TestWithParam<LeftOverRow> {};
 
 TEST_P(LeftOverTest, NextReplacementRemovesOnlyProvablyAbandonedOnes) {
   TempFolder folder;
   const std::string path = folder / "settings.ini";
-  WriteBytes(path, kOld);
-  const std::string name = GetParam().setUp(folder.path());
+  WriteFile(path, kOld);
+  const std::string name = GetParam().setUp(folder.Folder());
 
   const FileReplaceResult result = ReplaceFileContents(path, "new");
   if (g_lockedFd >= 0) {
@@ -318,11 +318,11 @@ TEST_P(LeftOverTest, NextReplacementRemovesOnlyProvablyAbandonedOnes) {
   }
 
   EXPECT_EQ(Describe(result), "ok");
-  EXPECT_EQ(ReadBytes(path), "new");
-  EXPECT_EQ(NamesIn(folder.path()).count(name), GetParam().removed ? 0u : 1u) << name;
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(NamesIn(folder.Folder()).count(name), GetParam().removed ? 0u : 1u) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LeftOverTest, testing::ValuesIn(kLeftOverRows),
+INSTANTIATE_TEST_SUITE_P(Rows, LeftOverTest, ::testing::ValuesIn(kLeftOverRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

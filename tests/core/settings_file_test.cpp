@@ -7,15 +7,16 @@
 #include <optional>
 
 #include "settings_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
 using namespace std::string_literals;
-using testing_support::NamesIn;
-using testing_support::ReadBytes;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using testing::NamesIn;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 constexpr std::int32_t kOuterHeight = 246;
 constexpr std::int32_t kOuterWidth = 299;
@@ -65,18 +66,18 @@ void PrintTo(const SaveRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class SaveSettingsGoldenTest : public testing::TestWithParam<SaveRow> {};
+class SaveSettingsGoldenTest : public ::testing::TestWithParam<SaveRow> {};
 
 TEST_P(SaveSettingsGoldenTest, WritesExactlyTheseBytes) {
   const SaveRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
   if (row.before) {
-    WriteBytes(path, *row.before);
+    WriteFile(path, *row.before);
   }
   EXPECT_EQ(SaveSettings(path, row.saved).message, "");
-  EXPECT_EQ(ReadBytes(path), row.after);
-  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
+  EXPECT_EQ(ReadFile(path), row.after);
+  EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"notarex-runner.ini"});
 }
 
 const SaveRow kSaveRows[] = {
@@ -142,7 +143,7 @@ const SaveRow kSaveRows[] = {
          "AutoClose=1\r\nIconCnv=1\r\nScale=0\r\n\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, SaveSettingsGoldenTest, testing::ValuesIn(kSaveRows),
+INSTANTIATE_TEST_SUITE_P(Rows, SaveSettingsGoldenTest, ::testing::ValuesIn(kSaveRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -158,20 +159,20 @@ void PrintTo(const LoadRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class LoadSettingsTest : public testing::TestWithParam<LoadRow> {};
+class LoadSettingsTest : public ::testing::TestWithParam<LoadRow> {};
 
 TEST_P(LoadSettingsTest, ReadsTheseValues) {
   const LoadRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
   if (row.file) {
-    WriteBytes(path, *row.file);
+    WriteFile(path, *row.file);
   }
   EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), row.expected);
   // A load never writes: no file appears, and an existing one keeps its bytes.
   EXPECT_EQ(std::filesystem::exists(path), row.file.has_value());
   if (row.file) {
-    EXPECT_EQ(ReadBytes(path), *row.file);
+    EXPECT_EQ(ReadFile(path), *row.file);
   }
 }
 
@@ -229,7 +230,7 @@ const LoadRow kLoadRows[] = {
      FirstStartWith([](Settings& s) { s.left = 6; })},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, LoadSettingsTest, testing::ValuesIn(kLoadRows),
+INSTANTIATE_TEST_SUITE_P(Rows, LoadSettingsTest, ::testing::ValuesIn(kLoadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettingsTest, FolderBearingTheNameCountsAsNoFile) {
@@ -242,7 +243,7 @@ TEST(LoadSettingsTest, FolderBearingTheNameCountsAsNoFile) {
 TEST(SettingsRoundTripTest, SaveThenLoadGivesTheSameSettings) {
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
-  WriteBytes(path, "[Window]\r\nTop=1\r\n[Window]\r\nTop=2\r\n");
+  WriteFile(path, "[Window]\r\nTop=1\r\n[Window]\r\nTop=2\r\n");
   const Settings saved{-1, 0, 1, INT32_MIN, "", "/a=b/n", true, false, true, 2};
   EXPECT_EQ(SaveSettings(path, saved).message, "");
   EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), saved);
@@ -264,13 +265,13 @@ void PrintTo(const UnstorableTextRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class UnstorableTextTest : public testing::TestWithParam<UnstorableTextRow> {};
+class UnstorableTextTest : public ::testing::TestWithParam<UnstorableTextRow> {};
 
 TEST_P(UnstorableTextTest, SavesEverythingElseAndNamesTheField) {
   const UnstorableTextRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
-  WriteBytes(path, row.before);
+  WriteFile(path, row.before);
   Settings s = FirstStart();
   s.top = 7;
   s.scale = 2;
@@ -283,8 +284,8 @@ TEST_P(UnstorableTextTest, SavesEverythingElseAndNamesTheField) {
   EXPECT_TRUE(saved.written);
   EXPECT_EQ(saved.message, "ファイル " + path + " に " + row.fields +
                                " を保存できません (改行文字または NUL 文字が含まれています)");
-  EXPECT_EQ(ReadBytes(path), row.after);
-  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
+  EXPECT_EQ(ReadFile(path), row.after);
+  EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"notarex-runner.ini"});
 }
 
 const std::string kMovedWindow = "[Window]\r\nTop=7\r\nLeft=100\r\nHeight=246\r\nWidth=299\r\n\r\n";
@@ -314,7 +315,7 @@ const UnstorableTextRow kUnstorableTextRows[] = {
      "OutputFolder と notarexPath"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, UnstorableTextTest, testing::ValuesIn(kUnstorableTextRows),
+INSTANTIATE_TEST_SUITE_P(Rows, UnstorableTextTest, ::testing::ValuesIn(kUnstorableTextRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

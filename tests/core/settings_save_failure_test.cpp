@@ -18,14 +18,15 @@
 
 #include "core/settings.h"
 #include "settings_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
-using testing_support::NamesIn;
-using testing_support::ReadBytes;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
+using testing::NamesIn;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 constexpr int kChildSkipped = 77;
@@ -162,20 +163,20 @@ void PrintTo(const FailureRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class SaveFailureTest : public testing::TestWithParam<FailureRow> {};
+class SaveFailureTest : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
   const FailureRow& row = GetParam();
   TempFolder folder;
-  HandToChild(folder.path());
-  const std::string path = row.setUp(folder.path());
+  HandToChild(folder.Folder());
+  const std::string path = row.setUp(folder.Folder());
   if (HasFatalFailure()) {
     return;
   }
-  const std::set<std::string> namesBefore = NamesIn(folder.path());
+  const std::set<std::string> namesBefore = NamesIn(folder.Folder());
   const bool fileBefore = std::filesystem::is_regular_file(path);
 
-  const std::optional<std::string> report = RunInChild(folder.path(), [&] {
+  const std::optional<std::string> report = RunInChild(folder.Folder(), [&] {
     const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
     const std::string save = SaveErrorOf(path, Closing());
     return load + "\n" + save;
@@ -185,17 +186,17 @@ TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
   }
   EXPECT_EQ(*report, ExpectedMessage(row.load, path) + "\n" + ExpectedMessage(row.save, path));
 
-  ::chmod(folder.path().c_str(), 0700);
-  EXPECT_EQ(NamesIn(folder.path()), namesBefore) << "a temporary file was left behind";
+  ::chmod(folder.Folder().c_str(), 0700);
+  EXPECT_EQ(NamesIn(folder.Folder()), namesBefore) << "a temporary file was left behind";
   if (fileBefore) {
     ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(ReadBytes(path), row.save == Expect::kNoError ? kClosingBytes : kOldBytes);
+    EXPECT_EQ(ReadFile(path), row.save == Expect::kNoError ? kClosingBytes : kOldBytes);
   }
 }
 
 std::string OldFile(const std::string& folder, mode_t mode) {
   const std::string path = folder + "/notarex-runner.ini";
-  WriteBytes(path, kOldBytes);
+  WriteFile(path, kOldBytes);
   HandToChild(path);
   ::chmod(path.c_str(), mode);
   return path;
@@ -272,7 +273,7 @@ const FailureRow kFailureRows[] = {
      Expect::kNoError, Expect::kCannotCreate},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, SaveFailureTest, testing::ValuesIn(kFailureRows),
+INSTANTIATE_TEST_SUITE_P(Rows, SaveFailureTest, ::testing::ValuesIn(kFailureRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file size limit makes write() stop short and then fail with EFBIG, as a full disk
@@ -288,20 +289,20 @@ void PrintTo(const SizeLimitRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class SizeLimitTest : public testing::TestWithParam<SizeLimitRow> {};
+class SizeLimitTest : public ::testing::TestWithParam<SizeLimitRow> {};
 
 TEST_P(SizeLimitTest, WriteFailingPartWayKeepsTheOldFile) {
   const SizeLimitRow& row = GetParam();
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
-  WriteBytes(path, kOldBytes);
-  HandToChild(folder.path());
+  WriteFile(path, kOldBytes);
+  HandToChild(folder.Folder());
   HandToChild(path);
   if (row.lockFolder) {
-    ::chmod(folder.path().c_str(), 0555);
+    ::chmod(folder.Folder().c_str(), 0555);
   }
 
-  const std::optional<std::string> report = RunInChild(folder.path(), [&] {
+  const std::optional<std::string> report = RunInChild(folder.Folder(), [&] {
     ::signal(SIGXFSZ, row.ignoreSizeSignal ? SIG_IGN : SIG_DFL);
     const rlimit limit{200, 200};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
@@ -315,9 +316,9 @@ TEST_P(SizeLimitTest, WriteFailingPartWayKeepsTheOldFile) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
   EXPECT_EQ(*report, "ファイル " + path + " に書き込めません (" + std::strerror(EFBIG) + ")");
-  ::chmod(folder.path().c_str(), 0700);
-  EXPECT_EQ(ReadBytes(path), kOldBytes);
-  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"notarex-runner.ini"});
+  ::chmod(folder.Folder().c_str(), 0700);
+  EXPECT_EQ(ReadFile(path), kOldBytes);
+  EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"notarex-runner.ini"});
 }
 
 const SizeLimitRow kSizeLimitRows[] = {
@@ -327,7 +328,7 @@ const SizeLimitRow kSizeLimitRows[] = {
     {"InPlaceSignalAtItsDefault", false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, SizeLimitTest, testing::ValuesIn(kSizeLimitRows),
+INSTANTIATE_TEST_SUITE_P(Rows, SizeLimitTest, ::testing::ValuesIn(kSizeLimitRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -343,14 +344,14 @@ void PrintTo(const LinkRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class SaveThroughLinkTest : public testing::TestWithParam<LinkRow> {};
+class SaveThroughLinkTest : public ::testing::TestWithParam<LinkRow> {};
 
 TEST_P(SaveThroughLinkTest, LinkStaysALinkAndItsTargetIsWritten) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "real");
   const std::string target = folder / "real/target.ini";
   if (GetParam().targetExists) {
-    WriteBytes(target, kOldBytes);
+    WriteFile(target, kOldBytes);
   }
   const std::string linkText = GetParam().absolute ? target : "real/target.ini";
   const std::string link = folder / "notarex-runner.ini";
@@ -360,8 +361,8 @@ TEST_P(SaveThroughLinkTest, LinkStaysALinkAndItsTargetIsWritten) {
 
   ASSERT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::read_symlink(link), linkText);
-  EXPECT_EQ(ReadBytes(target), GetParam().targetExists ? kClosingBytes : kNewFileBytes);
-  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"notarex-runner.ini", "real"}));
+  EXPECT_EQ(ReadFile(target), GetParam().targetExists ? kClosingBytes : kNewFileBytes);
+  EXPECT_EQ(NamesIn(folder.Folder()), (std::set<std::string>{"notarex-runner.ini", "real"}));
   EXPECT_EQ(NamesIn(folder / "real"), std::set<std::string>{"target.ini"});
 }
 
@@ -371,7 +372,7 @@ const LinkRow kLinkRows[] = {
     {"DanglingCreatesTheTarget", false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, testing::ValuesIn(kLinkRows),
+INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, ::testing::ValuesIn(kLinkRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A save killed after its temporary file got a name leaves it beside the settings file;
@@ -379,20 +380,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, SaveThroughLinkTest, testing::ValuesIn(kLinkRows)
 TEST(SaveLeftOversTest, NextSaveRemovesTheTemporaryFileOfAKilledSave) {
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
-  WriteBytes(path, kOldBytes);
+  WriteFile(path, kOldBytes);
   const pid_t ended = ::fork();
   if (ended == 0) {
     ::_exit(0);
   }
   ::waitpid(ended, nullptr, 0);
   const std::string leftOver = ".notarex-runner.ini." + std::to_string(ended) + "-4711.tmp";
-  WriteBytes(folder / leftOver, kClosingBytes);
-  WriteBytes(folder / ".notarex-runner.ini.bak", kOldBytes);
+  WriteFile(folder / leftOver, kClosingBytes);
+  WriteFile(folder / ".notarex-runner.ini.bak", kOldBytes);
 
   ASSERT_EQ(SaveSettings(path, Closing()).message, "");
 
-  EXPECT_EQ(ReadBytes(path), kClosingBytes);
-  EXPECT_EQ(NamesIn(folder.path()),
+  EXPECT_EQ(ReadFile(path), kClosingBytes);
+  EXPECT_EQ(NamesIn(folder.Folder()),
             (std::set<std::string>{"notarex-runner.ini", ".notarex-runner.ini.bak"}));
 }
 
@@ -400,13 +401,13 @@ TEST(SavePermissionsTest, ReplacedFileKeepsItsPermissionBits) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}}) {
     TempFolder folder;
     const std::string path = folder / "notarex-runner.ini";
-    WriteBytes(path, kOldBytes);
+    WriteFile(path, kOldBytes);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     ASSERT_EQ(SaveSettings(path, Closing()).message, "");
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
-    EXPECT_EQ(ReadBytes(path), kClosingBytes);
+    EXPECT_EQ(ReadFile(path), kClosingBytes);
   }
 }
 
