@@ -6,8 +6,8 @@
 
 #include "code_page.h"
 
-// Splitting a command-line text into its words, as the original platform's start-up
-// code does:
+// Splitting a command-line text into its words (the converter's parameter text and
+// the launcher's argument vector agree on these rules):
 //  - words are separated by runs of the bytes 0x01-0x20;
 //  - a double quote opens a stretch that runs to the next double quote or the end,
 //    inside which those bytes are ordinary; the quotes are dropped and touching
