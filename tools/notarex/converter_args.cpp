@@ -14,26 +14,28 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
   if (args.empty()) {
     return result;
   }
-  const std::string& sw = args.front();
-  if (sw == "--help") {
+  const std::string& noteNameSwitch = args.front();
+  if (noteNameSwitch == "--help") {
     return result;
   }
-  if (sw == "--version") {
+  if (noteNameSwitch == "--version") {
     result.outcome = ConverterArgs::Outcome::Version;
     return result;
   }
-  if (sw.size() != 3 || sw[0] != '/' || (sw[1] != 'x' && sw[1] != 'X') || sw[2] < '0' ||
-      sw[2] > '2') {
+  if (noteNameSwitch.size() != 3 || noteNameSwitch[0] != '/' ||
+      (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') || noteNameSwitch[2] < '0' ||
+      noteNameSwitch[2] > '2') {
     result.outcome = ConverterArgs::Outcome::Error;
     result.message =
-        "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" + sw + "\"";
+        "the noteNameSwitch argument must be the note-name switch /x0, /x1 or /x2, not \"" +
+        noteNameSwitch + "\"";
     return result;
   }
-  result.style = static_cast<NoteNameStyle>(sw[2] - '0');
+  result.style = static_cast<NoteNameStyle>(noteNameSwitch[2] - '0');
   result.inputs.assign(args.begin() + 1, args.end());
   if (result.inputs.empty()) {
     result.outcome = ConverterArgs::Outcome::Error;
-    result.message = "no input files after " + sw;
+    result.message = "no input files after " + noteNameSwitch;
     return result;
   }
   result.outcome = ConverterArgs::Outcome::Run;
@@ -75,7 +77,7 @@ const char* UsageText() {
          "\n"
          "Each input is written as <name>.mus into the working folder, replacing an\n"
          "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-         "folder. Two inputs with the same output name: the first is converted, the\n"
+         "folder. Two inputs with the same output name: the noteNameSwitch is converted, the\n"
          "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
 }
 
