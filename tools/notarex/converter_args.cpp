@@ -27,7 +27,7 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
       noteNameSwitch[2] > '2') {
     result.outcome = ConverterArgs::Outcome::Error;
     result.message =
-        "the noteNameSwitch argument must be the note-name switch /x0, /x1 or /x2, not \"" +
+        "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" +
         noteNameSwitch + "\"";
     return result;
   }
@@ -77,7 +77,7 @@ const char* UsageText() {
          "\n"
          "Each input is written as <name>.mus into the working folder, replacing an\n"
          "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-         "folder. Two inputs with the same output name: the noteNameSwitch is converted, the\n"
+         "folder. Two inputs with the same output name: the first is converted, the\n"
          "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
 }
 
