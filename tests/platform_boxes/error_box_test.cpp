@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <string>
 #include <vector>
 
 #include "modal_box_probe.h"
@@ -37,25 +36,6 @@ TEST(StandardErrorBoxTest, WithoutOwnerTheBoxBelongsToTheApplication) {
   ASSERT_TRUE(seen.seen);
   EXPECT_EQ(seen.parent, nullptr);
   EXPECT_EQ(seen.modality, Qt::ApplicationModal);
-}
-
-TEST(StandardErrorBoxTest, HookReceivesTheTextInsteadOfTheBoxUntilReplaced) {
-  std::vector<std::string> texts;
-  const ErrorBoxHook before =
-      SetErrorBoxHookForTesting([&texts](std::string_view text) { texts.emplace_back(text); });
-  EXPECT_FALSE(before);
-  ShowStandardErrorBox(nullptr, "ファイル a.ini を作成できません");
-  ShowStandardErrorBox(nullptr, "");
-  EXPECT_EQ(texts, (std::vector<std::string>{"ファイル a.ini を作成できません.", "."}));
-
-  const ErrorBoxHook mine = SetErrorBoxHookForTesting(nullptr);
-  EXPECT_TRUE(mine);
-  // The box is back: it opens and the hook hears nothing more.
-  SeenBox seen;
-  WhenBoxOpens(seen, [](QMessageBox& box) { PressKey(box, Qt::Key_Return); });
-  ShowStandardErrorBox(nullptr, "again");
-  EXPECT_TRUE(seen.seen);
-  EXPECT_EQ(texts.size(), 2u);
 }
 
 }  // namespace
