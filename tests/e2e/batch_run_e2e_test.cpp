@@ -61,7 +61,9 @@ TEST_F(BatchRunEndToEndTest, ConvertsTheAcceptedFilesInTheFirstArgumentsFolder) 
   const std::string a = temp.Write("music/a b.mid");
   const std::string b = temp.Write("other/日本語.RMI");
   const std::string text = temp.Write("music/notes.txt");
+  LaunchWitness launches;
   ASSERT_EQ(Run({a, text, b}), 0);
+  EXPECT_TRUE(launches.SawLaunch());  // the converter started before the front-end ended
   ASSERT_TRUE(WaitForFile(record));
   const auto fields = RecordFields(record);
   ASSERT_EQ(fields.size(), 5u + 4u);
@@ -93,11 +95,10 @@ TEST_F(BatchRunEndToEndTest, RelativeArgumentsAreTakenFromTheCurrentFolder) {
 }
 
 TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
+  LaunchWitness launches;
   const std::string text = temp.Write("docs/readme.txt");
   ASSERT_EQ(Run({text, temp / "docs/song.kar"}), 0);
-  // A launch would have started the recorder before the front-end ended.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_FALSE(launches.SawLaunch());
   EXPECT_EQ(ReadFile(settings), settingsText);
 }
 

@@ -71,6 +71,7 @@ TEST_P(NoDisplayEndToEndTest, RefusedLaunchIsWrittenToStandardError) {
 }
 
 TEST_P(NoDisplayEndToEndTest, OverwriteQuestionIsAnsweredCancel) {
+  LaunchWitness launches;
   RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
   const std::string a = temp.Write("music/a.mid");
   temp.Write("music/a.mus");
@@ -78,9 +79,7 @@ TEST_P(NoDisplayEndToEndTest, OverwriteQuestionIsAnsweredCancel) {
   EXPECT_EQ(runner.StandardError(),
             "確認: 既にmusデータが存在するアイテムがあります。\n"
             "このまま実行して上書きしますか？ [Cancel]\n");
-  // A launch would have started the recorder before the front-end ended.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_FALSE(launches.SawLaunch());
 }
 
 TEST_P(NoDisplayEndToEndTest, UnreadableSettingsAreWrittenAndTheBatchRunGoesOn) {

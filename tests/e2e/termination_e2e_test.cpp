@@ -46,8 +46,8 @@ TEST(TerminationEndToEndTest, SignalClosesTheWindowAndSavesTheSettings) {
   const pid_t pid =
       StartProcess(runner, {temp.Write("music/a.mid")}, {"QT_QPA_PLATFORM=offscreen"});
   ASSERT_GT(pid, 0);
+  // The signal may come before the window is up: the close then runs once it is.
   ASSERT_TRUE(WaitForSocket(pid));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the window come up
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(pid), 0);
 

@@ -3,7 +3,9 @@
 // Runs a program to its end (argument vector, no shell) with extra environment
 // variables, and returns its exit status (-1 when it did not exit normally).
 
+#include <errno.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -58,6 +60,35 @@ inline int RunProcess(const std::string& program, const std::vector<std::string>
   const pid_t pid = StartProcess(program, arguments, extraEnvironment);
   return pid < 0 ? -1 : WaitForExit(pid);
 }
+
+// Makes this process adopt the orphans among its descendants: a program that the
+// front-end launches (through a middle child that ends at once) becomes a child of this
+// process instead of init's. A test that has reaped the front-end can then tell at once
+// whether anything was launched.
+class LaunchWitness {
+ public:
+  LaunchWitness() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~LaunchWitness() {
+    ReapAll();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+  LaunchWitness(const LaunchWitness&) = delete;
+  LaunchWitness& operator=(const LaunchWitness&) = delete;
+
+  // True when this process has a child, running or ended: a launched program. Call it
+  // once the processes the test started itself have been waited for.
+  bool SawLaunch() const {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    return !(pid < 0 && errno == ECHILD);
+  }
+
+ private:
+  static void ReapAll() {
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+  }
+};
 
 // Waits up to `limit` for `path` to exist.
 inline bool WaitForFile(const std::string& path,
