@@ -16,53 +16,14 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace notarex::testing {
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-// Runs `body` in a forked child, as the user nobody when this process is root, and
-// returns the text it produced.
+// Runs `body` as the user nobody when this process is root; the text it produced.
 std::string RunUnprivileged(const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) {
-    return "pipe failed";
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(3);
-    }
-    const std::string report = body();
-    const char* data = report.data();
-    std::size_t left = report.size();
-    while (left > 0) {
-      const ssize_t written = ::write(channel[1], data, left);
-      if (written <= 0) {
-        ::_exit(1);
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-    report.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "child ended abnormally, status " + std::to_string(status);
-  }
-  return report;
+  return RunAsUnprivilegedChild(body).value_or("could not become the user nobody");
 }
 
 std::string Describe(const SettingsLocation& location) {

@@ -19,22 +19,20 @@
 #include "core/settings.h"
 #include "settings_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace notarex {
 namespace {
 
+using testing::kNobody;
 using testing::NamesIn;
 using testing::ReadFile;
+using testing::RunAsUnprivilegedChild;
+using testing::RunningAsRoot;
 using testing::TempFolder;
 using testing::WriteFile;
 
-constexpr uid_t kNobody = 65534;
-constexpr int kChildSkipped = 77;
 const std::string kOldBytes = "[Window]\r\nTop=5\r\n[Extra]\r\n;kept as it is\r\nk = v\r\n";
-
-bool RunningAsRoot() {
-  return ::geteuid() == 0;
-}
 
 // Root writes read-only files and unwritable folders, so under root the scene is handed
 // to the unprivileged user that the child process becomes.
@@ -42,58 +40,6 @@ void HandToChild(const std::string& path) {
   if (RunningAsRoot()) {
     ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
   }
-}
-
-// Runs `body` in a forked child (as user nobody when this process is root) and returns
-// the text it produced; nothing when the child could not take that user's place.
-std::optional<std::string> RunInChild(const std::string& folder,
-                                      const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) {
-    return "pipe failed";
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    if (RunningAsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                            ::setuid(kNobody) != 0 || ::access(folder.c_str(), X_OK) != 0)) {
-      ::_exit(kChildSkipped);
-    }
-    std::string report;
-    try {
-      report = body();
-    } catch (const std::exception& error) {
-      report = std::string("unexpected exception: ") + error.what();
-    }
-    const char* data = report.data();
-    std::size_t left = report.size();
-    while (left > 0) {
-      const ssize_t written = ::write(channel[1], data, left);
-      if (written <= 0) {
-        ::_exit(1);
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-    report.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildSkipped) {
-    return std::nullopt;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "child ended abnormally, status " + std::to_string(status);
-  }
-  return report;
 }
 
 // The message of the SettingsFileError that `action` throws, or "no error".
@@ -176,11 +122,13 @@ TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
   const std::set<std::string> namesBefore = NamesIn(folder.Folder());
   const bool fileBefore = std::filesystem::is_regular_file(path);
 
-  const std::optional<std::string> report = RunInChild(folder.Folder(), [&] {
-    const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
-    const std::string save = SaveErrorOf(path, Closing());
-    return load + "\n" + save;
-  });
+  const std::optional<std::string> report = RunAsUnprivilegedChild(
+      [&] {
+        const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
+        const std::string save = SaveErrorOf(path, Closing());
+        return load + "\n" + save;
+      },
+      folder.Folder());
   if (!report) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
@@ -302,16 +250,18 @@ TEST_P(SizeLimitTest, WriteFailingPartWayKeepsTheOldFile) {
     ::chmod(folder.Folder().c_str(), 0555);
   }
 
-  const std::optional<std::string> report = RunInChild(folder.Folder(), [&] {
-    ::signal(SIGXFSZ, row.ignoreSizeSignal ? SIG_IGN : SIG_DFL);
-    const rlimit limit{200, 200};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      return std::string("setrlimit failed");
-    }
-    Settings s = Closing();
-    s.outputFolder = "/" + std::string(1000, 'a') + "/";
-    return SaveErrorOf(path, s);
-  });
+  const std::optional<std::string> report = RunAsUnprivilegedChild(
+      [&] {
+        ::signal(SIGXFSZ, row.ignoreSizeSignal ? SIG_IGN : SIG_DFL);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+          return std::string("setrlimit failed");
+        }
+        Settings s = Closing();
+        s.outputFolder = "/" + std::string(1000, 'a') + "/";
+        return SaveErrorOf(path, s);
+      },
+      folder.Folder());
   if (!report) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
