@@ -26,9 +26,8 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
       (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') || noteNameSwitch[2] < '0' ||
       noteNameSwitch[2] > '2') {
     result.outcome = ConverterArgs::Outcome::Error;
-    result.message =
-        "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" +
-        noteNameSwitch + "\"";
+    result.message = "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" +
+                     noteNameSwitch + "\"";
     return result;
   }
   result.style = static_cast<NoteNameStyle>(noteNameSwitch[2] - '0');
