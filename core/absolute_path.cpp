@@ -1,6 +1,6 @@
-#include "absolute_path.h"
+#include "core/absolute_path.h"
 
-#include "path_rules.h"
+#include "core/path_rules.h"
 
 namespace notarex {
 

@@ -1,4 +1,4 @@
-#include "atomic_file_replace.h"
+#include "core/atomic_file_replace.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "path_rules.h"
-#include "temporary_file_names.h"
+#include "core/path_rules.h"
+#include "core/temporary_file_names.h"
 
 namespace notarex {
 

@@ -1,8 +1,8 @@
-#include "batch_run.h"
+#include "core/batch_run.h"
 
-#include "converter_launch.h"
-#include "file_exists.h"
-#include "settings.h"
+#include "core/converter_launch.h"
+#include "core/file_exists.h"
+#include "core/settings.h"
 
 namespace notarex {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "message_boxes.h"
-#include "path_rules.h"
-#include "program_launcher.h"
+#include "core/message_boxes.h"
+#include "core/path_rules.h"
+#include "core/program_launcher.h"
 
 // The batch run: files dropped on the program's icon are converted at once, in the
 // folder of the first argument, without showing the window.

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
+#include "core/code_page.h"
 
 // Splitting a command-line text into its words (the converter's parameter text and
 // the launcher's argument vector agree on these rules):

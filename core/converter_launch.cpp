@@ -1,9 +1,9 @@
-#include "converter_launch.h"
+#include "core/converter_launch.h"
 
 #include <algorithm>
 
-#include "file_exists.h"
-#include "text_rules.h"
+#include "core/file_exists.h"
+#include "core/text_rules.h"
 
 namespace notarex {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "message_boxes.h"
-#include "path_rules.h"
-#include "program_launcher.h"
+#include "core/message_boxes.h"
+#include "core/path_rules.h"
+#include "core/program_launcher.h"
 
 // The launch of the converter: which paths may enter the input list, the converter's
 // file arguments, the overwrite question and the launch with the note-name switch.

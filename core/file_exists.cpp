@@ -1,4 +1,4 @@
-#include "file_exists.h"
+#include "core/file_exists.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-#include "guide_location.h"
+#include "core/guide_location.h"
 
-#include "file_exists.h"
-#include "path_rules.h"
+#include "core/file_exists.h"
+#include "core/path_rules.h"
 
 namespace notarex {
 

@@ -1,4 +1,4 @@
-#include "ini_line.h"
+#include "core/ini_line.h"
 
 namespace notarex {
 

@@ -1,4 +1,4 @@
-#include "ini_number.h"
+#include "core/ini_number.h"
 
 namespace notarex {
 

@@ -1,10 +1,10 @@
-#include "ini_store.h"
+#include "core/ini_store.h"
 
 #include <utility>
 
-#include "ini_line.h"
-#include "ini_number.h"
-#include "text_rules.h"
+#include "core/ini_line.h"
+#include "core/ini_number.h"
+#include "core/text_rules.h"
 
 namespace notarex {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "core/code_page.h"
 
 // Folder part, file-name part and extension of a path, and the trailing delimiter.
 // Every rule is written once and takes the platform's path syntax, so that the same

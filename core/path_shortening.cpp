@@ -1,4 +1,4 @@
-#include "path_shortening.h"
+#include "core/path_shortening.h"
 
 namespace notarex {
 

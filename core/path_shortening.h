@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "path_rules.h"
+#include "core/path_rules.h"
 
 // Fits a path into a given width by replacing leading folders with "...", the way the
 // output folder is shown in the main window's bottom line.

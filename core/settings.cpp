@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "core/settings.h"
 
 #include <optional>
 #include <vector>
 
-#include "ini_store.h"
-#include "path_rules.h"
-#include "settings_file_io.h"
+#include "core/ini_store.h"
+#include "core/path_rules.h"
+#include "core/settings_file_io.h"
 
 namespace notarex {
 

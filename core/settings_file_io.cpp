@@ -1,4 +1,4 @@
-#include "settings_file_io.h"
+#include "core/settings_file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "atomic_file_replace.h"
+#include "core/atomic_file_replace.h"
 
 namespace notarex {
 

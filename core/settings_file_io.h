@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings.h"
+#include "core/settings.h"
 
 // Reading and replacing the settings file as a whole, with the messages of the standard
 // error box (without their final ".").

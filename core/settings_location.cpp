@@ -1,7 +1,7 @@
-#include "settings_location.h"
+#include "core/settings_location.h"
 
-#include "path_rules.h"
-#include "settings.h"
+#include "core/path_rules.h"
+#include "core/settings.h"
 
 namespace notarex {
 

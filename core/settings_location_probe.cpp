@@ -1,4 +1,4 @@
-#include "settings_location_probe.h"
+#include "core/settings_location_probe.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <iterator>
 #include <vector>
 
-#include "file_exists.h"
-#include "path_rules.h"
-#include "settings.h"
+#include "core/file_exists.h"
+#include "core/path_rules.h"
+#include "core/settings.h"
 
 namespace notarex {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings_location.h"
+#include "core/settings_location.h"
 
 // The system's side of the settings location rule: what the running user may write,
 // the environment, and the desktop's folder names.

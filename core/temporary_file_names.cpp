@@ -1,4 +1,4 @@
-#include "temporary_file_names.h"
+#include "core/temporary_file_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

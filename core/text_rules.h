@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "core/code_page.h"
 
 // Letter case and substring rules for byte strings. Only the ASCII letters are
 // folded, and the text is stepped character by character, so multi-byte characters

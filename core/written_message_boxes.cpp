@@ -1,6 +1,6 @@
-#include "written_message_boxes.h"
+#include "core/written_message_boxes.h"
 
-#include "line_breaks.h"
+#include "core/line_breaks.h"
 
 namespace notarex {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "message_boxes.h"
+#include "core/message_boxes.h"
 
 // Message boxes that nobody can answer (no display, or the program is being ended): each
 // box is written to a stream instead and takes the answer its Escape key gives.

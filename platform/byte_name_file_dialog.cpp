@@ -1,4 +1,4 @@
-#include "byte_name_file_dialog.h"
+#include "platform/byte_name_file_dialog.h"
 
 #include <QStringList>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ending_request.h"
+#include "platform/ending_request.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "file_name_bytes.h"
+#include "platform/file_name_bytes.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "posix_program_launcher.h"
+#include "platform/posix_program_launcher.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "main_window_layout.h"
+#include "ui/main_window_layout.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,4 +1,4 @@
-#include "open_dialog.h"
+#include "ui/open_dialog.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "output_folder_label.h"
+#include "ui/output_folder_label.h"
 
 #include <QFontMetrics>
 #include <QLabel>

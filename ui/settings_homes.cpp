@@ -1,4 +1,4 @@
-#include "settings_homes.h"
+#include "ui/settings_homes.h"
 
 #include <QAction>
 #include <array>

@@ -1,4 +1,4 @@
-#include "stay_on_top.h"
+#include "ui/stay_on_top.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "settings_test_support.h"
+#include "tests/core/settings_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex {

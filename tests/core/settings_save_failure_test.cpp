@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "core/settings.h"
-#include "settings_test_support.h"
+#include "tests/core/settings_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged_child.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "modal_box_probe.h"
+#include "tests/platform_boxes/modal_box_probe.h"
 
 namespace notarex {
 namespace {

@@ -1,4 +1,4 @@
-#include "modal_box_probe.h"
+#include "tests/platform_boxes/modal_box_probe.h"
 
 #include <gtest/gtest.h>
 

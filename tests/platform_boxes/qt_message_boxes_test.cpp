@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "modal_box_probe.h"
+#include "tests/platform_boxes/modal_box_probe.h"
 
 namespace notarex {
 namespace {

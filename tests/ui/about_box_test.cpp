@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/window_font.h"
+#include "tests/ui/ui_test_app.h"
 #include "ui/main_icon.h"
-#include "ui_test_app.h"
 
 namespace {
 

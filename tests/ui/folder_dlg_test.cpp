@@ -19,7 +19,7 @@
 #include "platform/folder_browser.h"
 #include "tests/support/modal_dialog_script.h"
 #include "tests/support/ui_fakes.h"
-#include "ui_test_app.h"
+#include "tests/ui/ui_test_app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "ui_test_app.h"
+#include "tests/ui/ui_test_app.h"
 
 namespace {
 

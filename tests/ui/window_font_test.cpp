@@ -7,7 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "ui_test_app.h"
+#include "tests/ui/ui_test_app.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "atomic_output_file.h"
+#include "tools/notarex/atomic_output_file.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "byte_sink.h"
+#include "tools/notarex/byte_sink.h"
 
 #include <fcntl.h>
 #include <unistd.h>

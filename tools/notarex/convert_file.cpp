@@ -1,15 +1,15 @@
-#include "convert_file.h"
+#include "tools/notarex/convert_file.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "atomic_output_file.h"
-#include "byte_sink.h"
 #include "core/path_rules.h"
-#include "file_bytes.h"
-#include "midi_reader.h"
-#include "mus_writer.h"
+#include "tools/notarex/atomic_output_file.h"
+#include "tools/notarex/byte_sink.h"
+#include "tools/notarex/file_bytes.h"
+#include "tools/notarex/midi_reader.h"
+#include "tools/notarex/mus_writer.h"
 
 namespace notarex::midi {
 

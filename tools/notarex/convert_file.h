@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "note_names.h"
+#include "tools/notarex/note_names.h"
 
 // Converts one MIDI file into its .mus file in the working folder.
 

@@ -1,4 +1,4 @@
-#include "converter_args.h"
+#include "tools/notarex/converter_args.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "note_names.h"
+#include "tools/notarex/note_names.h"
 
 // The converter's command line: the note-name switch "/x0", "/x1" or "/x2" first,
 // then the input files, one per argument, or the literal pattern "*.mid", which

@@ -1,4 +1,4 @@
-#include "desktop_notice.h"
+#include "tools/notarex/desktop_notice.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "text_decoding.h"
+#include "tools/notarex/text_decoding.h"
 
 namespace notarex::midi {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "midi_file.h"
+#include "tools/notarex/midi_file.h"
 
 // Reads a whole input file into memory, refusing what is not a regular file, and,
 // when a check of its first bytes is given, what fails that check before the rest of

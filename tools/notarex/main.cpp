@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "atomic_output_file.h"
-#include "convert_file.h"
-#include "converter_args.h"
 #include "core/path_rules.h"
-#include "desktop_notice.h"
-#include "output_claims.h"
+#include "tools/notarex/atomic_output_file.h"
+#include "tools/notarex/convert_file.h"
+#include "tools/notarex/converter_args.h"
+#include "tools/notarex/desktop_notice.h"
+#include "tools/notarex/output_claims.h"
 
 namespace {
 

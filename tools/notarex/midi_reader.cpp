@@ -1,4 +1,4 @@
-#include "midi_reader.h"
+#include "tools/notarex/midi_reader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "midi_file.h"
+#include "tools/notarex/midi_file.h"
 
 // Reads the chunk structure of a Standard MIDI File (format 0, 1 or 2), bare or
 // wrapped in a RIFF "RMID" file. The events themselves are read by TrackEventReader.

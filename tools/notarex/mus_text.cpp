@@ -1,9 +1,9 @@
-#include "mus_text.h"
+#include "tools/notarex/mus_text.h"
 
 #include <algorithm>
 #include <string>
 
-#include "quoted_text.h"
+#include "tools/notarex/quoted_text.h"
 
 namespace notarex::midi {
 

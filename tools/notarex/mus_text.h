@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_sink.h"
-#include "timing_map.h"
+#include "tools/notarex/byte_sink.h"
+#include "tools/notarex/timing_map.h"
 
 // The .mus text as it is written: numbers in decimal, times as seconds with three
 // decimals, positions, quoted texts. The text collects in a buffer of its own and goes

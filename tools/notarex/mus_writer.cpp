@@ -1,14 +1,14 @@
-#include "mus_writer.h"
+#include "tools/notarex/mus_writer.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "mus_text.h"
-#include "note_durations.h"
-#include "timing_map.h"
-#include "track_event_reader.h"
+#include "tools/notarex/mus_text.h"
+#include "tools/notarex/note_durations.h"
+#include "tools/notarex/timing_map.h"
+#include "tools/notarex/track_event_reader.h"
 
 namespace notarex::midi {
 

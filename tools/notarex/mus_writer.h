@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_sink.h"
-#include "midi_file.h"
-#include "note_names.h"
+#include "tools/notarex/byte_sink.h"
+#include "tools/notarex/midi_file.h"
+#include "tools/notarex/note_names.h"
 
 // Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
 //

@@ -1,4 +1,4 @@
-#include "note_durations.h"
+#include "tools/notarex/note_durations.h"
 
 namespace notarex::midi {
 

@@ -1,4 +1,4 @@
-#include "note_names.h"
+#include "tools/notarex/note_names.h"
 
 #include <array>
 

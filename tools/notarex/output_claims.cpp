@@ -1,4 +1,4 @@
-#include "output_claims.h"
+#include "tools/notarex/output_claims.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "quoted_text.h"
+#include "tools/notarex/quoted_text.h"
 
 #include <cstdint>
 
-#include "text_decoding.h"
+#include "tools/notarex/text_decoding.h"
 
 namespace notarex::midi {
 

@@ -1,4 +1,4 @@
-#include "text_decoding.h"
+#include "tools/notarex/text_decoding.h"
 
 #include <iconv.h>
 

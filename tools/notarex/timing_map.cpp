@@ -1,4 +1,4 @@
-#include "timing_map.h"
+#include "tools/notarex/timing_map.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi_file.h"
-#include "track_event_reader.h"
+#include "tools/notarex/midi_file.h"
+#include "tools/notarex/track_event_reader.h"
 
 // Turns ticks into seconds (following the tempo changes) and into bar:beat:tick
 // positions (following the time-signature changes).

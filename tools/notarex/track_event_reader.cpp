@@ -1,4 +1,4 @@
-#include "track_event_reader.h"
+#include "tools/notarex/track_event_reader.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "midi_file.h"
+#include "tools/notarex/midi_file.h"
 
 // Steps through the events of one track chunk without copying them.
 //
