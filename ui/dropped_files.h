@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
-#include <string>
-#include <vector>
+
+#include "core/converter_launch.h"
+#include "ui/input_list.h"
 
 class QUrl;
 
-// The byte paths of the local files among dropped `urls`, in order, with the bytes of
-// names that are not valid UTF-8 kept; other schemes and other hosts are left out.
-std::vector<std::string> LocalFileBytes(const QList<QUrl>& urls);
+// The local files among dropped `urls` that `filter` accepts, in order, as input rows; the
+// bytes of names that are not valid UTF-8 are kept, other schemes and other hosts are left
+// out.
+InputRowBatch DroppedInputRows(const QList<QUrl>& urls, const notarex::MidiFileFilter& filter);

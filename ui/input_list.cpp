@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -22,27 +23,40 @@ std::vector<std::string> InputRows(const QListWidget& list) {
 }
 
 std::string InputRow(const QListWidget& list, int row) {
-  return list.item(row)->data(kPathBytesRole).toByteArray().toStdString();
+  const QListWidgetItem* item = list.item(row);
+  const QVariant bytes = item->data(kPathBytesRole);
+  if (bytes.isValid()) {
+    return bytes.toByteArray().toStdString();
+  }
+  return QFile::encodeName(item->text()).toStdString();
+}
+
+void InputRowBatch::AddBytes(const QByteArray& bytes) {
+  texts.append(QFile::decodeName(bytes));
+  if (QFile::encodeName(texts.back()) != bytes) {
+    oddBytes.emplace_back(texts.size() - 1, bytes);
+  }
 }
 
 void AppendInputRows(QListWidget& list, const std::vector<std::string>& paths) {
-  if (paths.empty()) {
+  InputRowBatch rows;
+  rows.texts.reserve(static_cast<qsizetype>(paths.size()));
+  for (const std::string& path : paths) {
+    rows.AddBytes(QByteArray::fromStdString(path));
+  }
+  AppendInputRows(list, rows);
+}
+
+void AppendInputRows(QListWidget& list, const InputRowBatch& rows) {
+  if (rows.texts.isEmpty()) {
     return;
   }
-  QList<QByteArray> bytes;
-  QStringList texts;
-  bytes.reserve(static_cast<qsizetype>(paths.size()));
-  texts.reserve(static_cast<qsizetype>(paths.size()));
-  for (const std::string& path : paths) {
-    bytes.append(QByteArray::fromStdString(path));
-    texts.append(QFile::decodeName(bytes.back()));
-  }
   const int first = list.count();
-  list.addItems(texts);  // one insertion for the whole batch
+  list.addItems(rows.texts);  // one insertion for the whole batch
   // The bytes are no part of what the view shows, so the model need not announce them.
   const QSignalBlocker quietModel(list.model());
-  for (qsizetype index = 0; index < bytes.size(); ++index) {
-    list.item(first + static_cast<int>(index))->setData(kPathBytesRole, bytes[index]);
+  for (const auto& [index, bytes] : rows.oddBytes) {
+    list.item(first + static_cast<int>(index))->setData(kPathBytesRole, bytes);
   }
 }
 

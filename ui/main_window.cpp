@@ -220,8 +220,8 @@ std::vector<std::string> TForm1::MidiFilesAmong(const std::vector<std::string>& 
   return accepted;
 }
 
-void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
-  AppendRows(MidiFilesAmong(paths));
+void TForm1::WMDropFiles(const QList<QUrl>& urls) {
+  AppendInputRows(*ui_.ListBox1, DroppedInputRows(urls, midiFiles_));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -231,7 +231,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  WMDropFiles(LocalFileBytes(event->mimeData()->urls()));
+  WMDropFiles(event->mimeData()->urls());
   event->acceptProposedAction();
 }
 

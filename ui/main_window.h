@@ -16,6 +16,7 @@
 #include "ui/window_frame.h"
 
 class QDialog;
+class QUrl;
 class FolderBrowser;
 
 // What the main window is given by the program block: the program's own path
@@ -102,8 +103,8 @@ class TForm1 : public QMainWindow {
   void MMExecuteClick();
   void Button1Click();
   void MMFolderCnvClick();
-  // Files dropped on the window: their paths as byte strings, in the order of the drop.
-  void WMDropFiles(const std::vector<std::string>& paths);
+  // Files dropped on the window: their URLs, in the order of the drop.
+  void WMDropFiles(const QList<QUrl>& urls);
 
   void ConnectHandlers();
   // The paths that pass the input filter test, in order, unchanged.
