@@ -1,4 +1,4 @@
-#include "input_list.h"
+#include "ui/input_list.h"
 
 #include <QFile>
 #include <QListWidget>
