@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 class QWidget;
 
@@ -25,16 +26,25 @@ class FrameCentring : public QObject {
   // Watches `window`'s events; it is the parent, so it lives as long as the window.
   explicit FrameCentring(QWidget* window);
 
-  // Centres the window now; when its frame is not known yet, once more when it is.
+  // Centres the window now and again until its frame is known and the frame stands
+  // centred: at the window's next expose, activation, move or resize, and, as window
+  // managers may announce the frame or place the window without any of these, at the
+  // turns of a short poll (about five seconds at most).
   void Centre();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Centres by the frame as far as it is known; true when the frame is known.
+  // Centres by the frame as far as it is known; true once the frame is known and the
+  // window stands centred by it.
   bool CentreByKnownFrame();
+
+  // One turn of the poll.
+  void Retry();
 
   QWidget* window_;
   bool pending_ = false;
+  QTimer retry_;
+  int retriesLeft_ = 0;
 };
