@@ -57,11 +57,11 @@ int main(int argc, char* argv[]) {
   // The application's title is the window caption and the error box caption; it is
   // not set as Qt's display name, which Qt would append to every dialog's caption.
   notarex::InstallJapaneseStandardTranslations(app);
-  InstallFontSubstitutions();
-  InstallApplicationFont();
-  QApplication::setWindowIcon(MainIcon());
+  notarex::InstallFontSubstitutions();
+  notarex::InstallApplicationFont();
+  QApplication::setWindowIcon(notarex::MainIcon());
 
-  TForm1Startup startup;
+  notarex::TForm1Startup startup;
   startup.programPath = notarex::ProgramPath();
   for (const std::string& word : words) {
     // A relative path names a file of this folder, not of the converter's.
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
   notarex::RoutedMessageBoxes boxes(shownBoxes, writtenBoxes, unattended);
   notarex::PosixProgramLauncher launcher;
   notarex::QtFileChooser fileChooser;
-  TForm1Services services{
+  notarex::TForm1Services services{
       .boxes = boxes,
       .launcher = launcher,
       .fileChooser = fileChooser,
@@ -109,9 +109,9 @@ int main(int argc, char* argv[]) {
   // sooner. The request does not wait for the user: open boxes and dialogs close at
   // once, also those of the start-up, before the main window is complete; then the
   // window closes as soon as it is.
-  TForm1* readyForm = nullptr;
+  notarex::TForm1* readyForm = nullptr;
   bool closePending = false;
-  const auto closeForm = [](TForm1& form) {
+  const auto closeForm = [](notarex::TForm1& form) {
     if (form.IsBatchRun()) {
       QCoreApplication::quit();
     } else {
@@ -128,7 +128,7 @@ int main(int argc, char* argv[]) {
                      }
                    });
 
-  TForm1 form(startup, services);
+  notarex::TForm1 form(startup, services);
   readyForm = &form;
   if (closePending) {
     QMetaObject::invokeMethod(
@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
   // From here on the message boxes belong to the main window, so the desktop puts them
   // over it and gives them the focus; those of a batch run belong to the application.
   shownBoxes.SetParent(&form);
-  TAboutBox aboutBox;
+  notarex::TAboutBox aboutBox;
   form.SetAboutBox(&aboutBox);
 
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] {

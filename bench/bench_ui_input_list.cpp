@@ -55,10 +55,10 @@ struct Window {
   notarex::testing::ScriptedMessageBoxes boxes;
   notarex::testing::RecordingLauncher launcher;
   notarex::testing::ScriptedFileChooser files;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<notarex::TForm1> form;
 
   Window() {
-    TForm1Services services{
+    notarex::TForm1Services services{
         .boxes = boxes,
         .launcher = launcher,
         .fileChooser = files,
@@ -66,7 +66,8 @@ struct Window {
         .showErrorBox = [](std::string_view) {},
         .requestQuit = [] {},
     };
-    form = std::make_unique<TForm1>(TForm1Startup{"/nonexistent/notarex-runner", {}}, services);
+    form = std::make_unique<notarex::TForm1>(
+        notarex::TForm1Startup{"/nonexistent/notarex-runner", {}}, services);
   }
 
   QListWidget& List() const { return *form->findChild<QListWidget*>(QStringLiteral("ListBox1")); }

@@ -8,6 +8,8 @@
 
 #include "platform/file_dialog_look.h"
 
+namespace notarex {
+
 std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::string& title,
                                                    const std::string& root) {
   // The browser is owned by the owner's top-level window; make sure that window exists
@@ -48,3 +50,5 @@ std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::st
 std::shared_ptr<FolderBrowser> MakeQtFolderBrowser() {
   return std::make_shared<QtFolderBrowser>();
 }
+
+}  // namespace notarex

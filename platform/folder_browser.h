@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace notarex {
+
 // The folder browser that the folder chooser shows: a modal dialog in which the user
 // picks an existing folder. Paths are byte strings (UTF-8 file names on this platform).
 class FolderBrowser {
@@ -28,3 +30,5 @@ class QtFolderBrowser : public FolderBrowser {
 };
 
 std::shared_ptr<FolderBrowser> MakeQtFolderBrowser();
+
+}  // namespace notarex

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace notarex {
+
 namespace {
 
 // Metric-compatible replacements first (Debian's fonts-ipafont-gothic), then other
@@ -131,3 +133,5 @@ void InstallApplicationFont() {
   installed = true;
   qApp->installEventFilter(new ApplicationFontInstaller(qApp));
 }
+
+}  // namespace notarex

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+namespace notarex {
+
 // The font of all windows: "ＭＳ Ｐゴシック", characters 12 pixels high (at 96 dpi),
 // regular. The family does not exist on Linux; InstallFontSubstitutions() maps it to
 // IPAPGothic, which has the same metrics, and then to other Japanese gothic faces.
@@ -46,3 +48,5 @@ void ApplyApplicationFont();
 // shows nothing do no font work for it. Call once after the QApplication exists; later
 // calls do nothing.
 void InstallApplicationFont();
+
+}  // namespace notarex

@@ -14,6 +14,8 @@
 #include "ui/frame_centring.h"
 #include "ui/main_icon.h"
 
+namespace notarex {
+
 namespace {
 
 const char kCaption[] = "バージョン情報";
@@ -155,3 +157,5 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
+
+}  // namespace notarex

@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QLineEdit>
 
-class FrameCentring;
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace notarex {
+
+class FrameCentring;
 
 // A borderless, read-only text line that looks like a label but whose text can be
 // selected and copied. Unlike QLineEdit it does not select its text when it receives
@@ -49,3 +52,5 @@ class TAboutBox : public QDialog {
  private:
   FrameCentring* centring_ = nullptr;
 };
+
+}  // namespace notarex

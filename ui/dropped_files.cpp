@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace notarex {
+
 namespace {
 
 // The bytes of `text` from its last "." to the end: the extension test of the whole path's
@@ -63,3 +65,5 @@ InputRowBatch DroppedInputRows(const QList<QUrl>& urls, const notarex::MidiFileF
   }
   return rows;
 }
+
+}  // namespace notarex

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace notarex {
+
 TFolderDlg::TFolderDlg(QWidget* owner, std::shared_ptr<FolderBrowser> browser)
     : QObject(owner), browser_(browser ? std::move(browser) : MakeQtFolderBrowser()) {}
 
@@ -25,3 +27,5 @@ bool TFolderDlg::Execute() {
   FolderName = std::move(*chosen);
   return true;
 }
+
+}  // namespace notarex

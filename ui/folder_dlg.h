@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace notarex {
+
 // A folder chooser component owned by a window: Execute() shows the folder browser over
 // the owner's window and keeps the folder picked in FolderName.
 class TFolderDlg : public QObject {
@@ -33,3 +35,5 @@ class TFolderDlg : public QObject {
  private:
   std::shared_ptr<FolderBrowser> browser_;
 };
+
+}  // namespace notarex

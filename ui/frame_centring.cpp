@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace notarex {
+
 QPoint FrameCentredPosition(const QRect& screen, const QSize& client, const QMargins& frame) {
   const int width = client.width() + frame.left() + frame.right();
   const int height = client.height() + frame.top() + frame.bottom();
@@ -81,3 +83,5 @@ bool FrameCentring::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace notarex

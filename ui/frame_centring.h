@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace notarex {
+
 // Centring a top-level window on its screen by its outer frame: title bar and borders
 // included. The window manager's frame is known only after the window has been shown
 // and framed, so the window is centred by what is known when it is shown and centred
@@ -48,3 +50,5 @@ class FrameCentring : public QObject {
   QTimer retry_;
   int retriesLeft_ = 0;
 };
+
+}  // namespace notarex

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace notarex {
+
 namespace {
 
 // The item data role that holds a row's path bytes.
@@ -73,3 +75,5 @@ void SelectInputRow(QListWidget& list, int row) {
     list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
   }
 }
+
+}  // namespace notarex

@@ -8,6 +8,8 @@
 
 class QListWidget;
 
+namespace notarex {
+
 // The input list in a list widget: each row shows its path's bytes decoded, and a row whose
 // text does not encode back to those bytes (a name that is not valid UTF-8) also holds the
 // bytes as item data, so that such a name keeps its bytes.
@@ -37,3 +39,5 @@ int SelectedInputRow(const QListWidget& list);
 
 // Selects row `row` alone; -1 selects none.
 void SelectInputRow(QListWidget& list, int row);
+
+}  // namespace notarex

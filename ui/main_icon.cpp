@@ -15,6 +15,8 @@ static void EnsureResources() {
   (void)registered;
 }
 
+namespace notarex {
+
 QByteArray MainIconBytes() {
   EnsureResources();
   QFile file(QString::fromLatin1(kMainIconPath));
@@ -36,3 +38,5 @@ QIcon MainIcon() {
   icon.addPixmap(MainIconPixmap());
   return icon;
 }
+
+}  // namespace notarex

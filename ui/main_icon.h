@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace notarex {
+
 // The program icon MAINICON: one 32 x 32 image in 16 colours, kept in the resources as
 // an ICO file (resources/mainicon.ico, drawn by resources/make_icon.py). The application,
 // the main window and the About box all show these same bytes.
@@ -19,3 +21,5 @@ QIcon MainIcon();
 
 // The icon's one 32 x 32 image, for the About box.
 QPixmap MainIconPixmap();
+
+}  // namespace notarex

@@ -25,6 +25,8 @@
 #include "ui/settings_homes.h"
 #include "ui/stay_on_top.h"
 
+namespace notarex {
+
 TForm1::TForm1(const TForm1Startup& startup, const TForm1Services& services, QWidget* parent)
     : QMainWindow(parent),
       startup_(startup),
@@ -377,3 +379,5 @@ void TForm1::MMAboutClick() {
 void TForm1::MMExitClick() {
   close();
 }
+
+}  // namespace notarex

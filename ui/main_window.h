@@ -17,6 +17,9 @@
 
 class QDialog;
 class QUrl;
+
+namespace notarex {
+
 class FolderBrowser;
 
 // What the main window is given by the program block: the program's own path
@@ -126,3 +129,5 @@ class TForm1 : public QMainWindow {
   bool batchRun_ = false;
   std::string helpFile_;  // set by the interactive start
 };
+
+}  // namespace notarex

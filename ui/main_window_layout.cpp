@@ -20,6 +20,8 @@
 #include "ui/main_icon.h"
 #include "ui/open_dialog.h"
 
+namespace notarex {
+
 namespace {
 
 // The layout, in pixels at 96 dots per inch.
@@ -185,3 +187,5 @@ TForm1Components BuildTForm1Layout(QMainWindow& window, notarex::FileChooser& fi
   window.move(kDesignLeft, kDesignTop);
   return ui;
 }
+
+}  // namespace notarex

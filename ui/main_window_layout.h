@@ -2,7 +2,6 @@
 
 #include <memory>
 
-class FolderBrowser;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -11,12 +10,13 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QWidget;
-class TFolderDlg;
-class TOpenDialog;
 
 namespace notarex {
+
+class FolderBrowser;
+class TFolderDlg;
 class FileChooser;
-}
+class TOpenDialog;
 
 // The main window's components, in the order of the window's declaration. The window owns
 // them; each bears its component name as its object name.
@@ -61,3 +61,5 @@ struct TForm1Components {
 // layout's marks, position and size; connects no handler. The Enter key presses Button1.
 TForm1Components BuildTForm1Layout(QMainWindow& window, notarex::FileChooser& fileChooser,
                                    const std::shared_ptr<FolderBrowser>& folderBrowser);
+
+}  // namespace notarex

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace notarex {
+
 TOpenDialog::TOpenDialog(QWidget* owner, notarex::FileChooser& chooser)
     : QObject(owner), owner_(owner), chooser_(chooser) {}
 
@@ -21,3 +23,5 @@ bool TOpenDialog::Execute() {
   FileName = Files.front();
   return true;
 }
+
+}  // namespace notarex

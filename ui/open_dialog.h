@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace notarex {
+
 // An open-file dialog component: its settings and its result stay in the component
 // between uses, as the window's state.
 class TOpenDialog : public QObject {
@@ -32,3 +34,5 @@ class TOpenDialog : public QObject {
   QWidget* owner_;
   notarex::FileChooser& chooser_;
 };
+
+}  // namespace notarex

@@ -8,6 +8,8 @@
 
 #include "core/path_shortening.h"
 
+namespace notarex {
+
 namespace {
 
 // The panel's layout, in pixels at 96 dots per inch.
@@ -38,3 +40,5 @@ void ShowOutputFolder(QLabel& label, QPushButton& runButton, int panelWidth,
   };
   label.setText(Text(notarex::ShortenPath(folder, labelWidth, measure)));
 }
+
+}  // namespace notarex

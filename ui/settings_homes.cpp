@@ -6,6 +6,8 @@
 #include "ui/folder_dlg.h"
 #include "ui/open_dialog.h"
 
+namespace notarex {
+
 namespace {
 
 std::array<QAction*, 3> ScaleItems(const TForm1Components& ui) {
@@ -45,3 +47,5 @@ int MarkedScale(const TForm1Components& ui) {
   }
   return 0;
 }
+
+}  // namespace notarex

@@ -3,6 +3,8 @@
 #include "core/settings.h"
 #include "ui/main_window_layout.h"
 
+namespace notarex {
+
 // The options of the settings as the main window's components hold them (OutputFolder in
 // FolderDlg2, notarexPath in OpenDialog2, the flags and Scale in menu marks).
 
@@ -14,3 +16,5 @@ notarex::Settings ShownOptions(const TForm1Components& ui);
 
 // The note-name index: 0, 1 or 2 for the marked item among MMCnvx0, MMCnvx1, MMCnvx2.
 int MarkedScale(const TForm1Components& ui);
+
+}  // namespace notarex

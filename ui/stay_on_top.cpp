@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace notarex {
+
 void SetStaysOnTop(QWidget& window, bool onTop) {
   if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
     return;
@@ -17,3 +19,5 @@ void SetStaysOnTop(QWidget& window, bool onTop) {
     window.show();
   }
 }
+
+}  // namespace notarex

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace notarex {
+
 namespace {
 
 QSize Without(const QSize& outer, const QMargins& margins) {
@@ -47,3 +49,5 @@ void WindowFrame::CorrectForFrame() {
   window_.resize(Without(outer, margins));
   window_.move(position);
 }
+
+}  // namespace notarex

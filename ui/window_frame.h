@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace notarex {
+
 // Keeps the outer bounds (frame included) of a top-level window, the settings' Top, Left,
 // Height and Width, holding an outer size set before the window manager's frame is known.
 class WindowFrame {
@@ -26,3 +28,5 @@ class WindowFrame {
   std::optional<QSize> pendingOuterSize_;
   QMargins appliedMargins_;
 };
+
+}  // namespace notarex

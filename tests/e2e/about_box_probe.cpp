@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
   }
-  TAboutBox box;
+  notarex::TAboutBox box;
   box.show();
   clock.restart();
   QRect frame;

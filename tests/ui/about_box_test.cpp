@@ -22,6 +22,8 @@
 #include "tests/ui/ui_test_app.h"
 #include "ui/main_icon.h"
 
+namespace notarex {
+
 namespace {
 
 class AboutBoxTest : public ::testing::Test {
@@ -73,8 +75,8 @@ TEST_F(AboutBoxTest, FixedControlsSitWhereTheLayoutPutsThem) {
   const std::vector<Row> rows = {
       {"Bevel1", "QFrame", QRect(0, 48, 321, 2)},
       {"ProgramIcon", "QLabel", QRect(8, 8, 32, 32)},
-      {"HomePage", "TReadOnlyLine", QRect(48, 56, 265, 12)},
-      {"EMail", "TReadOnlyLine", QRect(48, 72, 265, 12)},
+      {"HomePage", "notarex::TReadOnlyLine", QRect(48, 56, 265, 12)},
+      {"EMail", "notarex::TReadOnlyLine", QRect(48, 72, 265, 12)},
       {"Panel1", "QFrame", QRect(0, 90, 322, 18)},
       {"OKButton", "QPushButton", QRect(248, 12, 66, 25)},
   };
@@ -310,3 +312,5 @@ TEST(AboutBoxScale, LogicalLayoutGrowsWithTheScaleFactor) {
 }
 
 }  // namespace
+
+}  // namespace notarex

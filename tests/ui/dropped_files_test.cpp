@@ -14,6 +14,8 @@
 #include "tests/ui/ui_test_app.h"
 #include "ui/input_list.h"
 
+namespace notarex {
+
 namespace {
 
 struct DropCase {
@@ -79,3 +81,5 @@ TEST(DroppedFilesTest, ByteRowsHoldTheirBytesOnlyWhenTheTextDiffers) {
 }
 
 }  // namespace
+
+}  // namespace notarex

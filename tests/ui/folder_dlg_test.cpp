@@ -21,6 +21,8 @@
 #include "tests/support/ui_fakes.h"
 #include "tests/ui/ui_test_app.h"
 
+namespace notarex {
+
 namespace {
 
 using notarex::testing::ScriptedFolderBrowser;
@@ -227,3 +229,5 @@ TEST_F(QtFolderBrowserTest, ConfirmsAFolderPickedInside) {
 }
 
 }  // namespace
+
+}  // namespace notarex

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notarex {
+
 namespace {
 
 struct CentringCase {
@@ -32,3 +34,5 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameCentredPositionTest, ::testing::ValuesIn(kC
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace notarex

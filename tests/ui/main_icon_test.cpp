@@ -13,6 +13,8 @@
 
 #include "tests/ui/ui_test_app.h"
 
+namespace notarex {
+
 namespace {
 
 QByteArray ReadFile(const QString& path) {
@@ -101,3 +103,5 @@ TEST(MainIcon, ScriptReproducesTheIconFile) {
 }
 
 }  // namespace
+
+}  // namespace notarex

@@ -10,6 +10,8 @@
 
 #include "platform/window_font.h"
 
+namespace notarex {
+
 // The tests run with gtest's own main; the first fixture that needs widgets creates the
 // one application object of the process, as the program's start-up does.
 inline void EnsureTestApplication() {
@@ -45,3 +47,5 @@ inline void PrintTo(const QSize& s, std::ostream* os) {
 inline void PrintTo(const QRect& r, std::ostream* os) {
   *os << r.width() << 'x' << r.height() << '+' << r.x() << '+' << r.y();
 }
+
+}  // namespace notarex

@@ -9,6 +9,8 @@
 
 #include "tests/ui/ui_test_app.h"
 
+namespace notarex {
+
 namespace {
 
 // QFont keeps substitute names in lower case.
@@ -109,3 +111,5 @@ TEST(WindowFont, ADesktopFontIsKeptForTheApplication) {
 }
 
 }  // namespace
+
+}  // namespace notarex
