@@ -20,12 +20,12 @@
 namespace notarex::midi {
 namespace {
 
-using test::ListFolder;
-using test::ReadFile;
-using test::RunOptions;
-using test::RunProgram;
-using test::TempFolder;
-using test::WriteFile;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
 const std::string kRecorder = NOTAREX_SOURCE_DIR "/tests/notarex/notification_recorder.py";
@@ -108,7 +108,7 @@ class DesktopNotice : public ::testing::Test {
     bus_.reset();
   }
 
-  test::ProgramRun Convert(RunOptions options) {
+  testing::ProgramRun Convert(RunOptions options) {
     return RunProgram({kNotarex, "/x1", "good.mid", "bad.mid", "good.mid"}, work_.Path(), options);
   }
   std::string Received() { return ReadFile(record_); }
@@ -124,7 +124,7 @@ class DesktopNotice : public ::testing::Test {
 TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
   RunOptions options;
   options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
-  const test::ProgramRun run = Convert(options);
+  const testing::ProgramRun run = Convert(options);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, ::testing::HasSubstr("notarex: bad.mid: not a MIDI file"));
   // The folder as the converter sees it: the working folder without its final "/".
@@ -143,7 +143,7 @@ TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
   TempFolder empty;
   RunOptions options;
   options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
-  const test::ProgramRun run = RunProgram({kNotarex, "/x0", "*.mid"}, empty.Path(), options);
+  const testing::ProgramRun run = RunProgram({kNotarex, "/x0", "*.mid"}, empty.Path(), options);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Received(),
             "notarex\n"
@@ -155,7 +155,7 @@ TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
 TEST_F(DesktopNotice, SaysNothingOnATerminalOrWithoutASessionBus) {
   RunOptions terminal;
   terminal.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
-  terminal.stderrTo = test::StderrTo::Terminal;
+  terminal.stderrTo = testing::StderrTo::Terminal;
   EXPECT_EQ(Convert(terminal).exitCode, 1);
   RunOptions noBus;
   noBus.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS"};
@@ -168,7 +168,7 @@ TEST_F(DesktopNotice, SaysNothingOnATerminalOrWithoutASessionBus) {
 TEST_F(DesktopNotice, NeverFailsTheRunWhenTheBusIsNotThere) {
   RunOptions gone;
   gone.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch_ / "no-bus-here"}};
-  const test::ProgramRun run = RunProgram({kNotarex, "/x1", "good.mid"}, work_.Path(), gone);
+  const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "good.mid"}, work_.Path(), gone);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Received(), "");

@@ -9,7 +9,7 @@
 // Builds MIDI files byte by byte for the tests: a header, track chunks and a RIFF
 // wrapper, with the lengths filled in (or deliberately wrong).
 
-namespace notarex::midi::test {
+namespace notarex::testing {
 
 using ByteVector = std::vector<std::uint8_t>;
 
@@ -94,4 +94,4 @@ inline std::string AsString(const ByteVector& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace notarex::midi::test
+}  // namespace notarex::testing

@@ -13,12 +13,12 @@
 namespace notarex::midi {
 namespace {
 
-using test::Append;
-using test::ByteVector;
-using test::Chunk;
-using test::Concat;
-using test::Header;
-using test::Track;
+using testing::Append;
+using testing::ByteVector;
+using testing::Chunk;
+using testing::Concat;
+using testing::Header;
+using testing::Track;
 
 // What the converter makes of a file: "" when it converts, else the error.
 std::string ConversionError(const ByteVector& bytes) {
@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"DivisionZero", Concat({Header(1, 1, 0), Chunk("MTrk", kNote)}),
                       "division is 0"},
         MalformedCase{"SmpteUnknownRate",
-                      Concat({Header(1, 1, test::SmpteDivision(23, 40)), Chunk("MTrk", kNote)}),
+                      Concat({Header(1, 1, testing::SmpteDivision(23, 40)), Chunk("MTrk", kNote)}),
                       "unknown SMPTE frame rate 23"},
         MalformedCase{"SmpteNoTicks",
-                      Concat({Header(1, 1, test::SmpteDivision(25, 0)), Chunk("MTrk", kNote)}),
+                      Concat({Header(1, 1, testing::SmpteDivision(25, 0)), Chunk("MTrk", kNote)}),
                       "SMPTE division with 0 ticks per frame"},
         MalformedCase{"HeaderAlone", Header(1, 1, 96), "no track chunk in the file"},
         MalformedCase{"AbsurdTrackCountNoTracks", Header(1, 65535, 96),
@@ -266,7 +266,7 @@ TEST(MidiReader, ReadsTheSmfInsideARiffRmidFile) {
   const ByteVector smf = OneTrackFile({0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0, 0x00, 0xFF, 0x01,
                                        0x01, 'z', 0x00, 0xFF, 0x2F, 0x00});
   ASSERT_EQ(smf.size() % 2, 1U);
-  const ByteVector riff = test::Rmid(smf);
+  const ByteVector riff = testing::Rmid(smf);
   const ReadResult bare = Read(smf);
   const ReadResult wrapped = Read(riff);
   ASSERT_TRUE(wrapped.ok) << wrapped.error;
@@ -277,7 +277,7 @@ TEST(MidiReader, ReadsTheSmfInsideARiffRmidFile) {
 
 TEST(MidiReader, ReadsSmpteDivisions) {
   const ReadResult read =
-      Read(Concat({Header(0, 1, test::SmpteDivision(29, 80)), Chunk("MTrk", kNote)}));
+      Read(Concat({Header(0, 1, testing::SmpteDivision(29, 80)), Chunk("MTrk", kNote)}));
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_TRUE(read.file.division.smpte);
   EXPECT_EQ(read.file.division.framesPerSecond, 29);

@@ -74,7 +74,7 @@ std::vector<std::string> OurEvents(const std::string& path, std::size_t& notes) 
 }
 
 std::vector<std::string> MidicsvEvents(const std::string& path) {
-  const test::ProgramRun run = test::RunProgram({kMidicsv, path}, "/");
+  const testing::ProgramRun run = testing::RunProgram({kMidicsv, path}, "/");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines;
   std::istringstream in(run.out);

@@ -13,12 +13,12 @@
 namespace notarex::midi {
 namespace {
 
-using test::ByteVector;
-using test::Chunk;
-using test::Concat;
-using test::Header;
-using test::Track;
+using testing::ByteVector;
+using testing::Chunk;
+using testing::Concat;
 using ::testing::HasSubstr;
+using testing::Header;
+using testing::Track;
 
 std::string Convert(const ByteVector& bytes, NoteNameStyle style = NoteNameStyle::English,
                     const std::string& source = "test.mid") {
@@ -167,7 +167,7 @@ TEST(MusWriter, GivesEveryFormatTwoTrackItsOwnTempoMap) {
 }
 
 TEST(MusWriter, WritesSmptePositionsAsFrameAndTick) {
-  const ByteVector file = Concat({Header(0, 1, test::SmpteDivision(25, 40)),
+  const ByteVector file = Concat({Header(0, 1, testing::SmpteDivision(25, 40)),
                                   Track({0x00, 0x90, 69, 1, 0x81, 0x55, 0x80, 69, 0})});
   const std::string mus = Convert(file, NoteNameStyle::German);
   EXPECT_THAT(mus, HasSubstr("division: SMPTE 25 frames per second, 40 ticks per frame\n"));
@@ -209,17 +209,17 @@ TEST(MusWriter, WritesEveryNoteUnderOneThatLastsToTheEnd) {
 TEST(MusWriter, PairsManyTracksOfManyKeysAlike) {
   // Sixteen equal tracks, each sounding all 2048 keys at once and ending key k at tick
   // k + 1: enough pairing that the later tracks are paired anew when they are written.
-  test::ByteVector body;
+  testing::ByteVector body;
   for (int channel = 0; channel < 16; ++channel) {
-    test::Append(body, {0x00, 0x90 | channel});
+    testing::Append(body, {0x00, 0x90 | channel});
     for (int pitch = 0; pitch < 128; ++pitch) {
-      test::Append(body, {pitch, 1 + pitch % 127, 0x00});
+      testing::Append(body, {pitch, 1 + pitch % 127, 0x00});
     }
     body.pop_back();  // the last delta time is the next channel's
   }
   for (int channel = 0; channel < 16; ++channel) {
     for (int pitch = 0; pitch < 128; ++pitch) {
-      test::Append(body, {0x01, 0x80 | channel, pitch, 0});
+      testing::Append(body, {0x01, 0x80 | channel, pitch, 0});
     }
   }
   std::vector<ByteVector> parts = {Header(1, 16, 96)};

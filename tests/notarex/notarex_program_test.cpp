@@ -17,14 +17,14 @@
 namespace notarex::midi {
 namespace {
 
-using test::ListFolder;
-using test::ReadFile;
-using test::RunProgram;
-using test::TempFolder;
-using test::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
 
@@ -59,7 +59,7 @@ TEST_P(CommandLine, ExitsWithTheStatusAndLeavesTheFilesExpected) {
   }
   std::vector<std::string> argv = {kNotarex};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  const test::ProgramRun run = RunProgram(argv, work.Path());
+  const testing::ProgramRun run = RunProgram(argv, work.Path());
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
   EXPECT_THAT(run.out, HasSubstr(c.out));
   if (std::string(c.err).empty()) {
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NotarexProgram : public ::testing::Test {
  protected:
-  test::ProgramRun Run(std::vector<std::string> args) {
+  testing::ProgramRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), kNotarex);
     return RunProgram(args, work_.Path());
   }
@@ -251,10 +251,11 @@ TEST_F(NotarexProgram, NeverChangesTheInput) {
 TEST_F(NotarexProgram, AFailedConversionKeepsThePreviousOutputAndLeavesNoTemporaryFile) {
   WriteFile(work_ / "song.mus", "the previous output\n");
   // A file that passes the header check and fails in its second track.
-  const test::ByteVector broken = test::Concat(
-      {test::Header(1, 2, 96), test::Track({0x00, 0x90, 60, 1}), test::Track({0x00, 0x40})});
-  WriteFile(work_ / "song.mid", test::AsString(broken));
-  const test::ProgramRun run = Run({"/x1", "song.mid"});
+  const testing::ByteVector broken =
+      testing::Concat({testing::Header(1, 2, 96), testing::Track({0x00, 0x90, 60, 1}),
+                       testing::Track({0x00, 0x40})});
+  WriteFile(work_ / "song.mid", testing::AsString(broken));
+  const testing::ProgramRun run = Run({"/x1", "song.mid"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "notarex: song.mid: track 2: data byte 0x40 without a running status at "
@@ -264,10 +265,10 @@ TEST_F(NotarexProgram, AFailedConversionKeepsThePreviousOutputAndLeavesNoTempora
 }
 
 TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
-  const test::ByteVector smf =
-      test::Concat({test::Header(1, 3, 96), test::Track({0x00, 0x90, 60, 1, 0x10, 0x80, 60, 0})});
-  WriteFile(work_ / "short.mid", test::AsString(smf));
-  const test::ProgramRun run = Run({"/x1", "short.mid"});
+  const testing::ByteVector smf = testing::Concat(
+      {testing::Header(1, 3, 96), testing::Track({0x00, 0x90, 60, 1, 0x10, 0x80, 60, 0})});
+  WriteFile(work_ / "short.mid", testing::AsString(smf));
+  const testing::ProgramRun run = Run({"/x1", "short.mid"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err,
             "notarex: short.mid: warning: the header declares 3 tracks, the file holds 1\n");
@@ -276,11 +277,12 @@ TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
 
 TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
   // Note-on velocities 0xCC and 0xFF, as a tablature editor's examples hold them.
-  const test::ByteVector smf = test::Concat(
-      {test::Header(0, 1, 96), test::Track({0x00, 0x90, 0x34, 0xCC, 0x60, 0x80, 0x34, 0x40,  //
-                                            0x00, 0x90, 0x28, 0xFF, 0x60, 0x28, 0x00})});
-  WriteFile(work_ / "tab.mid", test::AsString(smf));
-  const test::ProgramRun run = Run({"/x1", "tab.mid"});
+  const testing::ByteVector smf =
+      testing::Concat({testing::Header(0, 1, 96),
+                       testing::Track({0x00, 0x90, 0x34, 0xCC, 0x60, 0x80, 0x34, 0x40,  //
+                                       0x00, 0x90, 0x28, 0xFF, 0x60, 0x28, 0x00})});
+  WriteFile(work_ / "tab.mid", testing::AsString(smf));
+  const testing::ProgramRun run = Run({"/x1", "tab.mid"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err,
             "notarex: tab.mid: warning: 2 data bytes above 127 read as 127 (the first at "
@@ -290,9 +292,9 @@ TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
 }
 
 TEST_F(NotarexProgram, ConvertsRiffRmidFiles) {
-  const test::ByteVector smf =
-      test::Concat({test::Header(0, 1, 96), test::Track({0x00, 0x90, 64, 1, 0x60, 0x80, 64, 0})});
-  WriteFile(work_ / "wrapped.rmi", test::AsString(test::Rmid(smf)));
+  const testing::ByteVector smf = testing::Concat(
+      {testing::Header(0, 1, 96), testing::Track({0x00, 0x90, 64, 1, 0x60, 0x80, 64, 0})});
+  WriteFile(work_ / "wrapped.rmi", testing::AsString(testing::Rmid(smf)));
   ASSERT_EQ(Run({"/x1", "wrapped.rmi"}).exitCode, 0);
   EXPECT_THAT(ReadFile(work_ / "wrapped.mus"), HasSubstr("note: 1:1:0 0.000 1 E4 96 0.500 1\n"));
 }
@@ -307,7 +309,7 @@ TEST_F(NotarexProgram, KeepsTheFirstOfTwoInputsWithOneOutputName) {
   ASSERT_EQ(Run({"/x1", "a/song.mid"}).exitCode, 0);
   const std::string fromA = ReadFile(work_ / "song.mus");
   ASSERT_NE(fromA, fromB);
-  const test::ProgramRun run = Run({"/x1", "a/song.mid", "b/song.mid"});
+  const testing::ProgramRun run = Run({"/x1", "a/song.mid", "b/song.mid"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(ReadFile(work_ / "song.mus"), fromA);
 }
@@ -315,9 +317,9 @@ TEST_F(NotarexProgram, KeepsTheFirstOfTwoInputsWithOneOutputName) {
 TEST_F(NotarexProgram, AnOutputBeyondTheFileSizeLimitFailsAloneWithAMessage) {
   WriteFile(work_ / "big.mid", RealMidi("planetblupi-music003.mid"));  // over 100 KB of .mus
   WriteFile(work_ / "small.mid", RealMidi("csound-midiChords.mid"));
-  test::RunOptions limited;
+  testing::RunOptions limited;
   limited.fileSizeLimit = 64 * 1024;  // ulimit -f 64
-  const test::ProgramRun run =
+  const testing::ProgramRun run =
       RunProgram({kNotarex, "/x1", "big.mid", "small.mid"}, work_.Path(), limited);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
@@ -339,9 +341,9 @@ TEST_F(NotarexProgram, GoesOnWhenTheReaderOfItsOutputIsGone) {
     expected.push_back(name + ".mus");
   }
   std::sort(expected.begin(), expected.end());
-  test::RunOptions closedPipe;
-  closedPipe.stdoutTo = test::StdoutTo::PipeWithoutReader;
-  const test::ProgramRun run = RunProgram(args, work_.Path(), closedPipe);
+  testing::RunOptions closedPipe;
+  closedPipe.stdoutTo = testing::StdoutTo::PipeWithoutReader;
+  const testing::ProgramRun run = RunProgram(args, work_.Path(), closedPipe);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ListFolder(work_.Path()), expected);
@@ -353,9 +355,9 @@ TEST_F(NotarexProgram, RefusesAHugeFileThatIsNotMidiBeforeReadingIt) {
   const std::string path = work_ / "huge.mid";
   WriteFile(path, "This is not a MIDI file.\n");
   ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
-  test::RunOptions limited;
+  testing::RunOptions limited;
   limited.addressSpaceLimit = 512ULL << 20;
-  const test::ProgramRun run = RunProgram({kNotarex, "/x1", "huge.mid"}, work_.Path(), limited);
+  const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "huge.mid"}, work_.Path(), limited);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "notarex: huge.mid: not a MIDI file (no \"MThd\" header)\n");
 }

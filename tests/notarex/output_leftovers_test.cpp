@@ -24,10 +24,10 @@
 namespace notarex::midi {
 namespace {
 
-using test::ListFolder;
-using test::ReadFile;
-using test::TempFolder;
-using test::WriteFile;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kOldMus = "old .mus content\n";
 

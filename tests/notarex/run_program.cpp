@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace notarex::midi::test {
+namespace notarex::testing {
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& workingFolder,
                       const RunOptions& options) {
@@ -94,18 +94,9 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& w
   return run;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::string> ListFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  const std::set<std::string> names = NamesIn(folder);
+  return {names.begin(), names.end()};
 }
 
-}  // namespace notarex::midi::test
+}  // namespace notarex::testing

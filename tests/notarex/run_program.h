@@ -11,7 +11,7 @@
 // Runs a program from an argv vector (no shell) in a given working folder and
 // collects its exit status and output.
 
-namespace notarex::midi::test {
+namespace notarex::testing {
 
 using notarex::testing::ReadFile;
 using notarex::testing::TempFolder;
@@ -39,8 +39,7 @@ struct RunOptions {
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& workingFolder,
                       const RunOptions& options = {});
 
-void WriteFile(const std::string& path, const std::string& bytes);
 // The names in `folder`, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& folder);
 
-}  // namespace notarex::midi::test
+}  // namespace notarex::testing
