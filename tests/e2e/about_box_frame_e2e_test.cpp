@@ -78,8 +78,12 @@ TEST(AboutBoxFrameEndToEndTest, OuterFrameIsCentredOnTheScreen) {
   ASSERT_TRUE(server.Start(xvfb, openbox));
   TempFolder temp;
   const std::string report = temp / "report";
+  // On a real X display Qt talks to the session bus through libdbus, which keeps a
+  // buffer to the end of the process; a sanitizer build must not count it as a leak.
+  const std::string leaks = temp.Write("lsan_suppressions", "leak:libdbus-1.so\n");
   ASSERT_EQ(RunProcess(NOTAREX_ABOUT_BOX_PROBE, {report},
-                       {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"}),
+                       {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                        "LSAN_OPTIONS=suppressions=" + leaks}),
             0);
   std::istringstream in(ReadFile(report));
   std::string framed, word;
