@@ -22,13 +22,16 @@
 #include <string>
 
 #include "core/temporary_file_names.h"
+#include "tests/support/child_report.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
+using testing::AfterReport;
 using testing::NamesIn;
 using testing::ReadFile;
+using testing::RunInChild;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -42,52 +45,6 @@ pid_t EndedPid() {
   }
   ::waitpid(child, nullptr, 0);
   return child;
-}
-
-// Runs `body` in a forked child and returns its report. With `killAfterReport`, the
-// child is killed with SIGKILL as soon as it has reported, while it waits to go on.
-std::string RunInChild(const std::function<std::string()>& body, bool killAfterReport = false) {
-  int report[2];
-  int goOn[2];
-  if (::pipe(report) != 0 || ::pipe(goOn) != 0) {
-    return "pipe failed";
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    ::close(goOn[1]);
-    const std::string text = body() + "\n";
-    if (::write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      ::_exit(1);
-    }
-    ::close(report[1]);
-    char byte;
-    ::read(goOn[0], &byte, 1);
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  ::close(goOn[0]);
-  std::string text;
-  char buffer[512];
-  ssize_t count;
-  while (text.find('\n') == std::string::npos &&
-         (count = ::read(report[0], buffer, sizeof buffer)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (killAfterReport) {
-    ::kill(child, SIGKILL);
-  }
-  ::close(goOn[1]);
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!killAfterReport && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    return text + "child ended abnormally, status " + std::to_string(status);
-  }
-  if (!text.empty() && text.back() == '\n') {
-    text.pop_back();
-  }
-  return text;
 }
 
 std::string Describe(const FileReplaceResult& result) {
@@ -124,7 +81,7 @@ TEST_P(KilledWriterTest, LeavesNothingThatTheNextReplacementKeeps) {
         }
         return Describe(result);
       },
-      /*killAfterReport=*/true);
+      AfterReport::kKill);
   ASSERT_EQ(report, "ok");
   EXPECT_EQ(ReadFile(path), kOld);
   if (GetParam().allowUnnamed) {

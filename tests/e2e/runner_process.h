@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
 
-extern char** environ;
 
 namespace notarex::testing {
 
@@ -49,23 +49,7 @@ class RunnerProcess {
   // Starts the front-end with `arguments` in `workingFolder` (empty: this process's).
   bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
              const std::string& workingFolder = "") {
-    std::vector<std::string> argvStrings = {runner_};
-    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStrings) {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    // The first of two equal names wins for getenv, so the extra ones come first.
-    std::vector<std::string> envStrings = environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-      envStrings.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStrings) {
-      envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    const SpawnVectors vectors(runner_, arguments, environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -74,7 +58,7 @@ class RunnerProcess {
       posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
     const int error =
-        ::posix_spawn(&pid_, runner_.c_str(), &actions, nullptr, argv.data(), envp.data());
+        ::posix_spawn(&pid_, runner_.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
       pid_ = -1;

@@ -19,66 +19,32 @@
 #include <vector>
 
 #include "tests/notarex/run_program.h"
+#include "tests/support/child_report.h"
 #include "tools/notarex/byte_sink.h"
 
 namespace notarex::midi {
 namespace {
 
+using testing::AfterReport;
 using testing::ListFolder;
 using testing::ReadFile;
+using testing::RunInChild;
 using testing::TempFolder;
 using testing::WriteFile;
 
 const std::string kOldMus = "old .mus content\n";
 
 // Runs `body` in a forked child working in `folder` and returns its one-line report.
-// With `killAfterReport` the child is killed with SIGKILL as soon as it has reported,
-// while it waits to go on.
-std::string RunInChild(const std::string& folder, const std::function<std::string()>& body,
-                       bool killAfterReport) {
-  int report[2];
-  int goOn[2];
-  if (::pipe(report) != 0 || ::pipe(goOn) != 0) {
-    return "pipe failed";
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    ::close(goOn[1]);
-    const std::string text = (::chdir(folder.c_str()) == 0 ? body() : "chdir failed") + "\n";
-    if (::write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      ::_exit(1);
-    }
-    char byte;
-    ::read(goOn[0], &byte, 1);
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  ::close(goOn[0]);
-  std::string text;
-  char buffer[512];
-  ssize_t count;
-  while (text.find('\n') == std::string::npos &&
-         (count = ::read(report[0], buffer, sizeof buffer)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (killAfterReport) {
-    ::kill(child, SIGKILL);
-  }
-  ::close(goOn[1]);
-  ::close(report[0]);
-  ::waitpid(child, nullptr, 0);
-  if (!text.empty() && text.back() == '\n') {
-    text.pop_back();
-  }
-  return text;
+std::string RunInChildIn(const std::string& folder, const std::function<std::string()>& body,
+                         AfterReport after) {
+  return RunInChild([&] { return ::chdir(folder.c_str()) == 0 ? body() : "chdir failed"; }, after);
 }
 
 TEST(AtomicOutputFileTest, ConversionKilledWhileWritingLeavesNothingBehind) {
   TempFolder work;
   WriteFile(work / "song.mus", kOldMus);
 
-  const std::string report = RunInChild(
+  const std::string report = RunInChildIn(
       work.Path(),
       [] {
         AtomicOutputFile output;
@@ -89,7 +55,7 @@ TEST(AtomicOutputFileTest, ConversionKilledWhileWritingLeavesNothingBehind) {
         FdSink sink(output.fd());
         return sink.Write(std::string(1 << 20, 'n')) ? std::string("written") : sink.error();
       },
-      /*killAfterReport=*/true);
+      AfterReport::kKill);
 
   ASSERT_EQ(report, "written");
   EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"song.mus"});
@@ -102,7 +68,7 @@ TEST(AtomicOutputFileTest, SizeLimitFailsTheOutputWithEfbigAndLeavesNothing) {
   TempFolder work;
   WriteFile(work / "song.mus", kOldMus);
 
-  const std::string report = RunInChild(
+  const std::string report = RunInChildIn(
       work.Path(),
       [] {
         ::signal(SIGXFSZ, SIG_IGN);
@@ -122,7 +88,7 @@ TEST(AtomicOutputFileTest, SizeLimitFailsTheOutputWithEfbigAndLeavesNothing) {
         output.Abandon();
         return sink.error();
       },
-      /*killAfterReport=*/false);
+      AfterReport::kFinish);
 
   EXPECT_EQ(report, std::strerror(EFBIG));
   EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"song.mus"});

@@ -18,28 +18,47 @@ extern char** environ;
 
 namespace notarex::testing {
 
+// The argument vector and the environment for starting `program` with `arguments`:
+// this process's environment with `extraEnvironment` in front (the first of two equal
+// names wins for getenv).
+class SpawnVectors {
+ public:
+  SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extraEnvironment)
+      : argvStrings_{program}, envStrings_(extraEnvironment) {
+    argvStrings_.insert(argvStrings_.end(), arguments.begin(), arguments.end());
+    for (char** e = environ; *e != nullptr; ++e) {
+      envStrings_.emplace_back(*e);
+    }
+    for (auto& a : argvStrings_) {
+      argv_.push_back(a.data());
+    }
+    argv_.push_back(nullptr);
+    for (auto& e : envStrings_) {
+      envp_.push_back(e.data());
+    }
+    envp_.push_back(nullptr);
+  }
+  SpawnVectors(const SpawnVectors&) = delete;
+  SpawnVectors& operator=(const SpawnVectors&) = delete;
+
+  char* const* Argv() const { return argv_.data(); }
+  char* const* Envp() const { return envp_.data(); }
+
+ private:
+  std::vector<std::string> argvStrings_;
+  std::vector<std::string> envStrings_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 // Starts a program (argument vector, no shell) with extra environment variables and
 // returns its process id, or -1.
 inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extraEnvironment = {}) {
-  std::vector<std::string> argvStrings = {program};
-  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : argvStrings) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = extraEnvironment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    envStrings.emplace_back(*e);
-  }
-  std::vector<char*> envp;
-  for (auto& e : envStrings) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
+  const SpawnVectors vectors(program, arguments, extraEnvironment);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, vectors.Argv(), vectors.Envp()) != 0) {
     return -1;
   }
   return pid;
