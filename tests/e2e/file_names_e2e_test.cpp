@@ -15,26 +15,12 @@
 #include <optional>
 #include <thread>
 
+#include "tests/e2e/record_fields.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::testing {
 namespace {
-
-// The record_args record: pid, ppid, sid, working folder, descriptors, argv...
-std::vector<std::string> RecordFields(const std::string& path) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : ReadFile(path)) {
-    if (c == '\0') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  return fields;
-}
 
 // A TCP port of this machine that nobody listens on just now.
 int FreePort() {

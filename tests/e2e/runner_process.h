@@ -18,7 +18,6 @@
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
 
-
 namespace notarex::testing {
 
 // The environment of a start without any display, as in a terminal without a desktop
