@@ -12,7 +12,7 @@
 #include "core/application_title.h"
 #include "core/batch_run.h"
 #include "core/command_line.h"
-#include "core/settings.h"
+#include "core/settings_location_probe.h"
 #include "core/written_message_boxes.h"
 #include "platform/display_choice.h"
 #include "platform/ending_request.h"
@@ -67,9 +67,11 @@ int main(int argc, char* argv[]) {
     // A relative path names a file of this folder, not of the converter's.
     startup.arguments.push_back(notarex::MakeAbsoluteArgument(word));
   }
-  // A batch run needs no display; the window does.
+  // A batch run needs no display; the window does. The settings are those the window
+  // would load, wherever they live.
   if (noDisplay &&
-      !notarex::StartsBatchRun(notarex::SettingsPathFor(startup.programPath), startup.arguments)) {
+      !notarex::StartsBatchRun(notarex::LocateSettings(startup.programPath).settingsPath,
+                               startup.arguments)) {
     std::fputs(
         "notarex-runner: no display to show the window on (DISPLAY is not set or cannot be "
         "reached)\n",

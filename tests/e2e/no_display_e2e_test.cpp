@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "tests/e2e/runner_process.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace notarex::testing {
 namespace {
@@ -108,6 +112,44 @@ TEST_P(NoDisplayEndToEndTest, NoArgumentsIsTheInteractiveStart) {
   RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
   EXPECT_GT(runner.Run({""}, Environment()), 0);
   EXPECT_NE(runner.StandardError().find("no display"), std::string::npos);
+}
+
+// Installed where the user may not write, the program keeps its settings in the user's
+// configuration folder; without a display the choice between batch run and window is
+// made from those settings, not from a file beside the program.
+TEST(NoDisplayInstalledEndToEndTest, UsesTheSettingsOfTheUsersConfigurationFolder) {
+  TempFolder temp;
+  RunnerProcess runner(temp, "");  // beside the program, but nobody may write there
+  ASSERT_EQ(::chmod(runner.Settings().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((temp / "app").c_str(), 0555), 0);
+  const std::string home = temp / "home";
+  const std::string record = home + "/record";
+  temp.Write(
+      "home/.config/notarex-runner/notarex-runner.ini",
+      "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n\r\n");
+  const std::string midi = temp.Write("music/a.mid");
+  if (RunningAsRoot()) {
+    for (const std::string& path :
+         {temp.Folder(), home, home + "/.config", home + "/.config/notarex-runner",
+          home + "/.config/notarex-runner/notarex-runner.ini"}) {
+      ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+  }
+  std::vector<std::string> environment = NoDisplayEnvironment();
+  environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                         "RECORD_ARGS_OUT=" + record});
+  const std::optional<std::string> report = RunAsUnprivilegedChild(
+      [&] {
+        const int status = runner.Run({midi}, environment);
+        return std::to_string(status) + "\n" + runner.StandardError();
+      },
+      temp.Folder());
+  if (!report) {
+    GTEST_SKIP() << "cannot run as an unprivileged user here";
+  }
+  EXPECT_EQ(report->substr(0, 2), "1\n") << *report;  // the window's start, which fails
+  EXPECT_NE(report->find("no display"), std::string::npos) << *report;
+  EXPECT_FALSE(std::filesystem::exists(record)) << "a batch run launched the converter";
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayEndToEndTest,
