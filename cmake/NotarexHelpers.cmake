@@ -5,6 +5,26 @@
 add_library(notarex_warnings INTERFACE)
 target_compile_options(notarex_warnings INTERFACE -Wall -Wextra $<$<BOOL:${NOTAREX_WERROR}>:-Werror>)
 
+# notarex_glob_sources(<var> <folder> [HEADERS])
+# The sources of <folder> (a folder of the source tree), and with HEADERS its headers too,
+# for the system being built: a file whose name ends in "_posix.cpp" is built only for
+# Linux and the other POSIX systems, one ending in "_windows.cpp" only for Windows, every
+# other file everywhere.
+function(notarex_glob_sources var folder)
+  cmake_parse_arguments(ARG "HEADERS" "" "" ${ARGN})
+  set(patterns ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(ARG_HEADERS)
+    list(APPEND patterns ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
 # notarex_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>)
 # Lets <target> (and, unless PRIVATE, its users) include the headers of <folder>, a
 # folder of the source tree, as "<folder>/name.h" and nothing else of the tree: the
@@ -20,6 +40,25 @@ function(notarex_include_root target scope folder)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# notarex_test_sources(<var> [WINDOWS <files...>])
+# The test sources of the calling folder for the system being built. Linux builds every
+# *_test.cpp but those ending in "_windows_test.cpp"; Windows builds the files named
+# after WINDOWS (the tests that hold on both systems) and every *_windows_test.cpp.
+function(notarex_test_sources var)
+  cmake_parse_arguments(ARG "" "" "WINDOWS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(WIN32)
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_windows_test.cpp)
+    foreach(file ${ARG_WINDOWS})
+      list(APPEND sources ${folder}/${file})
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+    list(FILTER sources EXCLUDE REGEX "_windows_test\\.cpp$")
+  endif()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
 # notarex_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest executable registered with CTest (one CTest entry per test).
 function(notarex_add_gtest name)
@@ -28,9 +67,14 @@ function(notarex_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} notarex_test_support GTest::gtest
                                         GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Under Wine the build machine's files are on drive Z:.
+  set(drive "")
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(drive "Z:")
+  endif()
   target_compile_definitions(${name} PRIVATE
-    NOTAREX_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    NOTAREX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    NOTAREX_BUILD_DIR="${drive}${CMAKE_BINARY_DIR}"
+    NOTAREX_SOURCE_DIR="${drive}${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -23,8 +23,13 @@ struct PathSyntax {
 
 inline constexpr PathSyntax kPosixPaths{'/', '\0', CodePage::Utf8};
 inline constexpr PathSyntax kWindowsPaths{'\\', ':', CodePage::ShiftJis};
-// The syntax of the paths this program handles at run time.
+// The syntax of the paths this program handles at run time. On Windows the program's
+// strings are UTF-8 (core/wide_text.h), whose bytes never hide an ASCII delimiter.
+#ifdef _WIN32
+inline constexpr PathSyntax kNativePaths{'\\', ':', CodePage::Utf8};
+#else
 inline constexpr PathSyntax kNativePaths = kPosixPaths;
+#endif
 
 // Index of the last byte of `text` that is one of `chars` (a byte that is the
 // second byte of a double-byte character never counts), or npos.

@@ -38,7 +38,11 @@ struct SettingsLocation {
 };
 
 // The name of the converter program that may sit beside the front-end.
+#ifdef _WIN32
+inline constexpr std::string_view kConverterFileName = "notarex.exe";
+#else
 inline constexpr std::string_view kConverterFileName = "notarex";
+#endif
 
 // Applies the rule. Without a usable configuration folder (neither an absolute
 // $XDG_CONFIG_HOME nor an absolute home folder) the settings stay beside the program.

@@ -7,6 +7,9 @@
 #   package      what building and checking the Debian package needs
 #   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
 #                screen capture, the Japanese locale)
+#   windows      what the Windows build and its tests under Wine need besides (the
+#                MinGW-w64 cross-compiler, Qt's host tools, GoogleTest's sources, Wine,
+#                zip, the Japanese locale)
 # Does nothing when they are all there already. One package a line.
 set -euo pipefail
 
@@ -48,6 +51,15 @@ screenshots=(
   imagemagick
   locales
 )
+windows=(
+  g++-mingw-w64-x86-64-posix
+  qt6-base-dev-tools
+  googletest
+  wine
+  wine64
+  zip
+  locales
+)
 
 packages=("${base[@]}")
 for group in "$@"; do
@@ -55,8 +67,9 @@ for group in "$@"; do
     ci) packages+=("${ci[@]}") ;;
     package) packages+=("${package[@]}") ;;
     screenshots) packages+=("${screenshots[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     *)
-      echo "install-deps.sh: unknown group \"$group\" (known: ci, package, screenshots)" >&2
+      echo "install-deps.sh: unknown group \"$group\" (known: ci, package, screenshots, windows)" >&2
       exit 2
       ;;
   esac
