@@ -19,10 +19,18 @@ set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/plugins/styles/qwindowsvistastyle.dll|styles/qwindowsvistastyle.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/imageformats/qico.dll|imageformats/qico.dll")
 
+# Qt's Japanese texts (Debian's, of the same Qt version) and the qt.conf that makes the
+# program's folder Qt's prefix, so that Qt finds them in translations/ beside the program.
+set(NOTAREX_WINDOWS_TRANSLATIONS
+  "/usr/share/qt6/translations/qtbase_ja.qm|translations/qtbase_ja.qm"
+  "/usr/share/qt6/translations/qt_ja.qm|translations/qt_ja.qm")
+
 # notarex_copy_windows_runtime(<folder>)
-# Puts the runtime into <folder> (at configure time: the files never change).
+# Puts the runtime, Qt's translations and qt.conf into <folder> (at configure time: the
+# files never change).
 function(notarex_copy_windows_runtime folder)
-  foreach(entry ${NOTAREX_WINDOWS_RUNTIME})
+  foreach(entry ${NOTAREX_WINDOWS_RUNTIME} ${NOTAREX_WINDOWS_TRANSLATIONS}
+                "${CMAKE_SOURCE_DIR}/packaging/windows/qt.conf|qt.conf")
     string(REPLACE "|" ";" pair "${entry}")
     list(GET pair 0 source)
     list(GET pair 1 target)
@@ -52,3 +60,5 @@ macro(notarex_windows_googletest)
   # Tests are listed when CTest runs them, under Wine (the cross-compiling emulator).
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endmacro()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)

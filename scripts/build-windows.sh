@@ -2,8 +2,9 @@
 # Cross-builds the Windows version (64-bit, MinGW-w64) into ./build-windows (or the
 # folder given as $1) with the Qt for Windows of ../shared/winqt, unpacked once into
 # $NOTAREX_QT_WIN (default: .cache/qt-windows beside the project's sources). Further
-# arguments go to the configuration. Makes the portable folder and its .zip (target
-# "portable"). Installs what is missing first.
+# arguments go to the configuration. Then makes the portable folder
+# <build>/notarex-runner-<version>-windows-x64/ and its .zip (target "portable",
+# cmake/Portable.cmake). Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,3 +25,4 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" -DNOTAREX_BENCH=OFF -DNOTAREX_WERROR="${NOTAREX_WERROR:-OFF}" "$@"
 cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" --target portable

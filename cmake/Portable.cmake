@@ -1,0 +1,113 @@
+# The portable folder of the Windows build: <build>/notarex-runner-<version>-windows-x64/,
+# laid out as the user unpacks it, and its .zip beside it (target "portable"):
+#   notarex-runner.exe, notarex.exe      the front-end and the converter
+#   *.dll                                Qt and the MinGW-w64 runtime they import
+#   platforms/ styles/ imageformats/     the Qt plugins the program loads
+#   translations/                        Qt's Japanese texts (found through qt.conf)
+#   notarex-runner.html, mus-format.md   the guide (opened by the help command) and the format
+#   README.txt, licenses/                the readme and the licences of everything shipped
+# Included by cmake/Windows.cmake. The same file, run as a script (cmake -P) by the
+# target, assembles the folder from the list of files written at generation time.
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(NOTAREX_PORTABLE_NAME notarex-runner-${PROJECT_VERSION}-windows-x64)
+  set(NOTAREX_PORTABLE_DIR ${CMAKE_BINARY_DIR}/${NOTAREX_PORTABLE_NAME})
+  set(NOTAREX_PORTABLE_ZIP ${CMAKE_BINARY_DIR}/${NOTAREX_PORTABLE_NAME}.zip)
+  set(NOTAREX_PACKAGING_WINDOWS ${CMAKE_SOURCE_DIR}/packaging/windows)
+  find_program(NOTAREX_ZIP zip)
+
+  # The portable folder, as <source>|<path in the folder>: the programs, the runtime of
+  # cmake/Windows.cmake without the headless platform (a user's Windows has a display),
+  # Qt's translations, the documents and the licences.
+  set(entries
+      "$<TARGET_FILE:notarex-runner>|notarex-runner.exe"
+      "$<TARGET_FILE:notarex>|notarex.exe")
+  foreach(entry ${NOTAREX_WINDOWS_RUNTIME})
+    if(NOT entry MATCHES "\\|platforms/qoffscreen\\.dll$")
+      list(APPEND entries "${entry}")
+    endif()
+  endforeach()
+  list(APPEND entries
+       ${NOTAREX_WINDOWS_TRANSLATIONS}
+       "${NOTAREX_PACKAGING_WINDOWS}/qt.conf|qt.conf"
+       "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
+       "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
+       "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"
+       "${NOTAREX_PACKAGING_WINDOWS}/licenses/README.txt|licenses/README.txt"
+       "${NOTAREX_PACKAGING_WINDOWS}/licenses/notarex-runner.txt|licenses/notarex-runner.txt"
+       "${NOTAREX_PACKAGING_WINDOWS}/licenses/Qt.txt|licenses/Qt.txt"
+       "${NOTAREX_PACKAGING_WINDOWS}/licenses/MinGW-w64.txt|licenses/MinGW-w64.txt"
+       "${NOTAREX_PACKAGING_WINDOWS}/qt-build.sh|licenses/qt-build.sh"
+       "${NOTAREX_PACKAGING_WINDOWS}/mingw-w64-x86_64.cmake|licenses/mingw-w64-x86_64.cmake"
+       # The full licence texts and Debian's copyright files of the sources the DLLs
+       # and translations were built from (Debian 12, the build machine's own).
+       "/usr/share/common-licenses/LGPL-3|licenses/LGPL-3.txt"
+       "/usr/share/common-licenses/GPL-3|licenses/GPL-3.txt"
+       "/usr/share/doc/libqt6core6/copyright|licenses/copyright-qt6-base.txt"
+       "/usr/share/doc/qt6-translations-l10n/copyright|licenses/copyright-qt6-translations.txt"
+       "/usr/share/doc/gcc-mingw-w64-base/copyright|licenses/copyright-gcc-mingw-w64.txt"
+       "/usr/share/doc/mingw-w64-x86-64-dev/copyright|licenses/copyright-mingw-w64.txt")
+  list(JOIN entries "\n" manifest)
+  set(NOTAREX_PORTABLE_MANIFEST ${CMAKE_BINARY_DIR}/portable-files.txt)
+  file(GENERATE OUTPUT ${NOTAREX_PORTABLE_MANIFEST} CONTENT "${manifest}\n")
+
+  set(sources)
+  foreach(entry ${entries})
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 source)
+    if(NOT source MATCHES "^\\$<")
+      if(NOT EXISTS ${source})
+        message(FATAL_ERROR "Missing file of the portable folder: ${source}")
+      endif()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+
+  add_custom_command(
+    OUTPUT ${NOTAREX_PORTABLE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -DNOTAREX_PORTABLE_MANIFEST=${NOTAREX_PORTABLE_MANIFEST}
+            -DNOTAREX_PORTABLE_DIR=${NOTAREX_PORTABLE_DIR} -DNOTAREX_PORTABLE_ZIP=${NOTAREX_PORTABLE_ZIP}
+            -DNOTAREX_ZIP=${NOTAREX_ZIP} -DNOTAREX_STRIP=${CMAKE_STRIP}
+            -DNOTAREX_VERSION=${PROJECT_VERSION}
+            -P ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS notarex-runner notarex ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Portable folder and ${NOTAREX_PORTABLE_NAME}.zip"
+    VERBATIM)
+  add_custom_target(portable DEPENDS ${NOTAREX_PORTABLE_ZIP})
+  return()
+endif()
+
+# Script mode: make the folder anew from the list, then the .zip of it.
+if(NOT NOTAREX_ZIP)
+  message(FATAL_ERROR "The zip program is missing (scripts/install-deps.sh windows installs it)")
+endif()
+file(REMOVE_RECURSE ${NOTAREX_PORTABLE_DIR})
+file(REMOVE ${NOTAREX_PORTABLE_ZIP})
+file(STRINGS ${NOTAREX_PORTABLE_MANIFEST} entries)
+foreach(entry ${entries})
+  string(REPLACE "|" ";" pair "${entry}")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  get_filename_component(folder ${NOTAREX_PORTABLE_DIR}/${target} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  if(target MATCHES "\\.txt$")
+    # Texts read on Windows: the version filled in, lines ending in CR LF.
+    file(READ ${source} text)
+    string(REPLACE "@PROJECT_VERSION@" "${NOTAREX_VERSION}" text "${text}")
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${NOTAREX_PORTABLE_DIR}/${target} "${text}")
+  else()
+    file(COPY_FILE ${source} ${NOTAREX_PORTABLE_DIR}/${target})
+  endif()
+  # The programs and DLLs without their debugging information (the MinGW-w64 runtime
+  # comes with it).
+  if(target MATCHES "\\.(exe|dll)$" AND NOTAREX_STRIP)
+    execute_process(COMMAND ${NOTAREX_STRIP} --strip-unneeded ${NOTAREX_PORTABLE_DIR}/${target}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
+get_filename_component(parent ${NOTAREX_PORTABLE_DIR} DIRECTORY)
+get_filename_component(name ${NOTAREX_PORTABLE_DIR} NAME)
+execute_process(COMMAND ${NOTAREX_ZIP} -q -r -X ${NOTAREX_PORTABLE_ZIP} ${name}
+                WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
