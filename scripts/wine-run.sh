@@ -3,28 +3,49 @@
 # (code page 932): wine-run.sh <program.exe> [arguments...]. The Wine prefix is
 # $NOTAREX_WINEPREFIX (default: .cache/wineprefix beside the project's sources); it is
 # made on first use, with QT_QPA_PLATFORM=offscreen in its user environment so that the
-# window tests run without a display. The Japanese locale is generated when missing.
+# window tests run without a display. With NOTAREX_WINE_DESKTOP=1 the prefix is made as
+# a user's Windows has it, with nothing added (Qt then needs a display, as on Windows).
+# The Japanese locale is generated when missing (as root, or through sudo).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${NOTAREX_WINEPREFIX:-$root/.cache/wineprefix}
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# The prefix is made once; concurrent first runs wait for each other.
+
+# The machine's Japanese locale, which makes Wine's ANSI code page 932. (grep reads the
+# whole list: with -q it could end the pipe early and fail it under pipefail.)
+has_japanese_locale() {
+  locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null
+}
+
 mkdir -p "$(dirname "$prefix")"
+# The locale and the prefix are made once; concurrent first runs wait for each other.
 (
   flock 9
-  if [ ! -e "$prefix/.notarex-ready" ]; then
-    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-      as_root=()
-      [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-      sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen 2>/dev/null ||
-        "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-      "${as_root[@]}" locale-gen >/dev/null
+  if ! has_japanese_locale; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    # locale-gen makes the locales that /etc/locale.gen lists (and only those, so the
+    # line stays there for later runs of it): enable the commented line, or add it.
+    if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+      "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+      echo 'ja_JP.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
     fi
+    "${as_root[@]}" locale-gen >/dev/null
+    if ! has_japanese_locale; then
+      echo "wine-run.sh: the locale ja_JP.UTF-8 could not be made (package locales)" >&2
+      exit 1
+    fi
+  fi
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  if [ ! -e "$prefix/.notarex-ready" ]; then
     wineboot --init >/dev/null 2>&1
-    wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+    if [ "${NOTAREX_WINE_DESKTOP:-0}" != 1 ]; then
+      wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+    fi
     wineserver -w
     touch "$prefix/.notarex-ready"
   fi
 ) 9>"$prefix.lock"
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 exec wine "$@"
