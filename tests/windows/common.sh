@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the Windows checks, sourced by them (needs bash with set -euo pipefail).
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
