@@ -3,7 +3,7 @@
 #   notarex-runner.exe, notarex.exe      the front-end and the converter
 #   *.dll                                Qt and the MinGW-w64 runtime they import
 #   platforms/ styles/ imageformats/     the Qt plugins the program loads
-#   translations/                        Qt's Japanese texts (found through qt.conf)
+#   translations/                        Qt's Japanese texts (Qt's prefix is the program's folder)
 #   notarex-runner.html, mus-format.md   the guide (opened by the help command) and the format
 #   README.txt, licenses/                the readme and the licences of everything shipped
 # Included by cmake/Windows.cmake. The same file, run as a script (cmake -P) by the
@@ -29,7 +29,6 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   endforeach()
   list(APPEND entries
        ${NOTAREX_WINDOWS_TRANSLATIONS}
-       "${NOTAREX_PACKAGING_WINDOWS}/qt.conf|qt.conf"
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
        "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
        "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"

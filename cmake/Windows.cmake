@@ -19,18 +19,17 @@ set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/plugins/styles/qwindowsvistastyle.dll|styles/qwindowsvistastyle.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/imageformats/qico.dll|imageformats/qico.dll")
 
-# Qt's Japanese texts (Debian's, of the same Qt version) and the qt.conf that makes the
-# program's folder Qt's prefix, so that Qt finds them in translations/ beside the program.
+# Qt's Japanese texts (Debian's, of the same Qt version). Qt takes the folder of a program
+# that has Qt6Core.dll beside it for its prefix, so it finds them in translations/ there.
 set(NOTAREX_WINDOWS_TRANSLATIONS
   "/usr/share/qt6/translations/qtbase_ja.qm|translations/qtbase_ja.qm"
   "/usr/share/qt6/translations/qt_ja.qm|translations/qt_ja.qm")
 
 # notarex_copy_windows_runtime(<folder>)
-# Puts the runtime, Qt's translations and qt.conf into <folder> (at configure time: the
+# Puts the runtime and Qt's translations into <folder> (at configure time: the
 # files never change).
 function(notarex_copy_windows_runtime folder)
-  foreach(entry ${NOTAREX_WINDOWS_RUNTIME} ${NOTAREX_WINDOWS_TRANSLATIONS}
-                "${CMAKE_SOURCE_DIR}/packaging/windows/qt.conf|qt.conf")
+  foreach(entry ${NOTAREX_WINDOWS_RUNTIME} ${NOTAREX_WINDOWS_TRANSLATIONS})
     string(REPLACE "|" ";" pair "${entry}")
     list(GET pair 0 source)
     list(GET pair 1 target)

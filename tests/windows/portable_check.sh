@@ -32,7 +32,7 @@ trap cleanup EXIT
 portable=$(unpack_portable "$zip" "$work/unpacked")
 
 echo "== layout"
-for file in notarex-runner.exe notarex.exe qt.conf notarex-runner.html mus-format.md README.txt \
+for file in notarex-runner.exe notarex.exe notarex-runner.html mus-format.md README.txt \
   platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
   translations/qtbase_ja.qm translations/qt_ja.qm \
   licenses/README.txt licenses/notarex-runner.txt licenses/Qt.txt licenses/MinGW-w64.txt \
