@@ -56,14 +56,14 @@ all_mus_match() {
 }
 
 # batch_run_check <work folder> <portable folder> <Linux notarex> <wine command...>
-# In the new folder <work folder> (with an ASCII path: the settings file is read in the
-# ANSI code page), copies the portable folder and some samples (among them names with blanks and Japanese
-# letters, an upper-case extension, and a file that is no MIDI file) into a new folder,
-# points the settings file beside notarex-runner.exe at the copy's notarex.exe, and runs
-# notarex-runner.exe on the samples, as when they are dropped on its icon: the .mus files
-# must appear beside the samples (the folder of the first file), each byte for byte what
-# the Linux notarex writes for the same file with the default note names (/x0); the
-# non-MIDI file gets none; the settings file stays unchanged.
+# In the new folder <work folder> (an ASCII path: the settings file is read in the ANSI
+# code page), copies the portable folder and some samples (names with a blank and
+# Japanese letters and an upper-case extension among them, and a file that is no MIDI
+# file), points the settings file beside notarex-runner.exe at the copy's notarex.exe,
+# and runs notarex-runner.exe on the samples, as when they are dropped on its icon. The
+# .mus files must appear beside the samples (the folder of the first file), each byte
+# for byte what the Linux notarex writes for the same file with the default note names
+# (/x0); the non-MIDI file gets none; the settings file stays unchanged.
 batch_run_check() {
   local work=$1 portable=$2 linux_notarex=$3
   shift 3
@@ -72,24 +72,25 @@ batch_run_check() {
   mkdir "$work"
   cp -r "$portable" "$work/program"
   mkdir "$work/samples" "$work/reference"
-  local -A samples=(
-    [freedink-104]=freedink-104.mid
-    [csound-midiChords]=csound-midiChords.mid
-    ["曲 テスト"]=openmsx-coconut_run2.mid
-    [LOUD]=planetblupi-music003.mid
+  # <file name here>|<sample in tests/data>
+  local samples=(
+    "freedink-104.mid|freedink-104.mid"
+    "csound-midiChords.mid|csound-midiChords.mid"
+    "曲 テスト.mid|openmsx-coconut_run2.mid"
+    "LOUD.MID|planetblupi-music003.mid"
   )
-  local names=() name extension
-  for name in "${!samples[@]}"; do
-    extension=.mid
-    [ "$name" = LOUD ] && extension=.MID
-    cp "$project_root/tests/data/${samples[$name]}" "$work/samples/$name$extension"
-    cp "$project_root/tests/data/${samples[$name]}" "$work/reference/$name$extension"
-    names+=("$name")
+  local files=() names=() entry file
+  for entry in "${samples[@]}"; do
+    file=${entry%%|*}
+    cp "$project_root/tests/data/${entry#*|}" "$work/samples/$file"
+    cp "$project_root/tests/data/${entry#*|}" "$work/reference/$file"
+    files+=("$file")
+    names+=("${file%.*}")
   done
   echo "not a MIDI file" >"$work/samples/notes.txt"
 
   # The reference: the Linux converter on the same files, in their folder.
-  (cd "$work/reference" && "$linux_notarex" /x0 ./*.mid ./*.MID >/dev/null) ||
+  (cd "$work/reference" && "$linux_notarex" /x0 "${files[@]}" >/dev/null) ||
     fail "the Linux notarex failed on the samples"
 
   local ini="$work/program/notarex-runner.ini"
@@ -98,18 +99,16 @@ batch_run_check() {
 
   # The first file's folder is the output folder, whether the file is a MIDI file or not.
   local arguments=("$(windows_path "$work/samples/notes.txt")")
-  for name in "${names[@]}"; do
-    extension=.mid
-    [ "$name" = LOUD ] && extension=.MID
-    arguments+=("$(windows_path "$work/samples/$name$extension")")
+  for file in "${files[@]}"; do
+    arguments+=("$(windows_path "$work/samples/$file")")
   done
   (cd "$work" && "${wine_command[@]}" "$work/program/notarex-runner.exe" "${arguments[@]}") ||
     fail "notarex-runner.exe ended with exit code $?"
 
   # The runner ends once it has started the converter; the converter writes on.
   if ! poll_until 120 all_mus_match "$work/samples" "$work/reference" "${names[@]}"; then
-    for name in "${names[@]}"; do
-      cmp "$work/samples/$name.mus" "$work/reference/$name.mus" >&2 || true
+    for file in "${names[@]}"; do
+      cmp "$work/samples/$file.mus" "$work/reference/$file.mus" >&2 || true
     done
     ls -la "$work/samples" >&2
     fail "the batch run's .mus files differ from the Linux notarex's (see above)"
