@@ -28,7 +28,9 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     endif()
   endforeach()
   list(APPEND entries
-       ${NOTAREX_WINDOWS_TRANSLATIONS}
+       # Qt for Windows brings no translations: Debian's, of the same Qt version.
+       "/usr/share/qt6/translations/qtbase_ja.qm|translations/qtbase_ja.qm"
+       "/usr/share/qt6/translations/qt_ja.qm|translations/qt_ja.qm"
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
        "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
        "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"

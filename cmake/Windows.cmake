@@ -19,17 +19,13 @@ set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/plugins/styles/qwindowsvistastyle.dll|styles/qwindowsvistastyle.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/imageformats/qico.dll|imageformats/qico.dll")
 
-# Qt's Japanese texts (Debian's, of the same Qt version). Qt takes the folder of a program
-# that has Qt6Core.dll beside it for its prefix, so it finds them in translations/ there.
-set(NOTAREX_WINDOWS_TRANSLATIONS
-  "/usr/share/qt6/translations/qtbase_ja.qm|translations/qtbase_ja.qm"
-  "/usr/share/qt6/translations/qt_ja.qm|translations/qt_ja.qm")
+# The portable folder of the programs with this runtime, and its .zip (target "portable").
+include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
 
 # notarex_copy_windows_runtime(<folder>)
-# Puts the runtime and Qt's translations into <folder> (at configure time: the
-# files never change).
+# Puts the runtime into <folder> (at configure time: the files never change).
 function(notarex_copy_windows_runtime folder)
-  foreach(entry ${NOTAREX_WINDOWS_RUNTIME} ${NOTAREX_WINDOWS_TRANSLATIONS})
+  foreach(entry ${NOTAREX_WINDOWS_RUNTIME})
     string(REPLACE "|" ";" pair "${entry}")
     list(GET pair 0 source)
     list(GET pair 1 target)
@@ -55,5 +51,3 @@ macro(notarex_windows_googletest)
   # Tests are listed when CTest runs them, under Wine (the cross-compiling emulator).
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endmacro()
-
-include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
