@@ -16,9 +16,9 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(NOTAREX_PACKAGING_WINDOWS ${CMAKE_SOURCE_DIR}/packaging/windows)
   find_program(NOTAREX_ZIP zip)
 
-  # The portable folder, as <source>|<path in the folder>: the programs, the runtime of
-  # cmake/Windows.cmake without the headless platform (a user's Windows has a display),
-  # Qt's translations, the documents and the licences.
+  # The portable folder, as <source>|<path in the folder>: the programs, the runtime and
+  # Qt's translations of cmake/Windows.cmake without the headless platform (a user's
+  # Windows has a display), the documents and the licences.
   set(entries
       "$<TARGET_FILE:notarex-runner>|notarex-runner.exe"
       "$<TARGET_FILE:notarex>|notarex.exe")
@@ -27,10 +27,11 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
       list(APPEND entries "${entry}")
     endif()
   endforeach()
+  foreach(file ${NOTAREX_QT_JA_TRANSLATIONS})
+    get_filename_component(name ${file} NAME)
+    list(APPEND entries "${file}|translations/${name}")
+  endforeach()
   list(APPEND entries
-       # Qt for Windows brings no translations: Debian's, of the same Qt version.
-       "/usr/share/qt6/translations/qtbase_ja.qm|translations/qtbase_ja.qm"
-       "/usr/share/qt6/translations/qt_ja.qm|translations/qt_ja.qm"
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
        "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
        "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"

@@ -19,9 +19,6 @@ set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/plugins/styles/qwindowsvistastyle.dll|styles/qwindowsvistastyle.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/imageformats/qico.dll|imageformats/qico.dll")
 
-# The portable folder of the programs with this runtime, and its .zip (target "portable").
-include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
-
 # notarex_copy_windows_runtime(<folder>)
 # Puts the runtime into <folder> (at configure time: the files never change).
 function(notarex_copy_windows_runtime folder)
@@ -65,3 +62,7 @@ foreach(file ${NOTAREX_QT_JA_TRANSLATIONS})
     configure_file(${file} ${CMAKE_BINARY_DIR}/tests/translations/${name} COPYONLY)
   endif()
 endforeach()
+
+# The portable folder of the programs with this runtime and these translations, and its
+# .zip (target "portable").
+include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
