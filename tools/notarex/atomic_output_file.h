@@ -9,7 +9,8 @@
 // over the final name. Until then an existing file of that name is left untouched; a
 // failed or abandoned output drops its temporary file, a killed process leaves none
 // that the next output of that name does not remove, and InstallTemporaryFileCleanup
-// covers SIGINT, SIGTERM and SIGHUP.
+// covers SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and the closing of
+// the console window).
 
 namespace notarex::midi {
 
@@ -23,7 +24,8 @@ class AtomicOutputFile {
   // working folder or absolute). On failure, the message says why.
   FileReplaceResult Open(const std::string& finalPath);
   // The temporary file, open for writing; -1 when none is open. A write beyond the
-  // file size limit fails with EFBIG once SIGXFSZ is ignored.
+  // file size limit fails with EFBIG once SIGXFSZ is ignored. On Windows a C runtime
+  // descriptor.
   int fd() const { return file_.fd(); }
   // Flushes the data to disk and renames the file to the final name with the usual
   // permissions (0666 less the umask). On failure, the message says why.
@@ -38,7 +40,7 @@ class AtomicOutputFile {
 
 // Removes the temporary file of the output being written, if it has a name, when the
 // process receives SIGINT, SIGTERM or SIGHUP, then ends the process as the signal would
-// have.
+// have. On Windows the same for the console's Ctrl+C, Ctrl+Break and close events.
 void InstallTemporaryFileCleanup();
 
 }  // namespace notarex::midi

@@ -29,9 +29,25 @@ struct ConverterArgs {
 
 ConverterArgs ParseConverterArgs(const std::vector<std::string>& args);
 
+struct ExpandedInputs {
+  std::vector<std::string> files;  // the files to convert, in order
+  std::string error;               // why the run cannot start; empty when it can
+};
+
+// The files of a run: each input as NativeInputPath gives it, and in place of "*.mid"
+// what ListMidFiles finds in the working folder; "*.mid" matching nothing is an error.
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs);
+
 // The names in `folder` that end in ".mid" in any letter case and name regular files
-// (or links to them), sorted byte by byte. Folders and other non-files are left out.
+// (or links to them), sorted byte by byte (UTF-8 byte order on Windows too). Folders
+// and other non-files are left out. On Windows only the long names count: "x.midi",
+// whose short name ends in ".MID", is no match.
 std::vector<std::string> ListMidFiles(const std::string& folder);
+
+// An input path as the converter uses it: unchanged on Linux; on Windows with every "/"
+// read as "\", as the system reads it, so that its folder and file-name parts (and so
+// its output name) come out as Windows sees them.
+std::string NativeInputPath(const std::string& input);
 
 // The usage text printed by a run without arguments and by --help.
 const char* UsageText();
