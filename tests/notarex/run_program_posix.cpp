@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/temp_folder.h"
 
 namespace notarex::testing {
 
@@ -62,8 +65,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& w
     }
     for (const auto& [resource, limit] : {std::pair{RLIMIT_FSIZE, options.fileSizeLimit},
                                           std::pair{RLIMIT_AS, options.addressSpaceLimit}}) {
-      const rlimit bound{limit, limit};
-      if (limit != RLIM_INFINITY && ::setrlimit(resource, &bound) != 0) {
+      const rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      if (limit != kNoLimit && ::setrlimit(resource, &bound) != 0) {
         ::_exit(127);
       }
     }
