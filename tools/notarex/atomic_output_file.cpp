@@ -15,6 +15,9 @@ FileReplaceResult Reworded(FileReplaceResult result, const std::string& what) {
 
 FileReplaceResult AtomicOutputFile::Open(const std::string& finalPath) {
   finalPath_ = finalPath;
+  if (const FileReplaceResult refused = RefuseProtectedOutput(); !refused.ok()) {
+    return Reworded(refused, "cannot replace " + finalPath_);
+  }
   const FileReplaceResult opened = file_.Begin(finalPath);
   return opened.ok() ? opened : Reworded(opened, "cannot create a temporary file");
 }

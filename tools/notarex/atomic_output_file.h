@@ -9,8 +9,7 @@
 // over the final name. Until then an existing file of that name is left untouched; a
 // failed or abandoned output drops its temporary file, a killed process leaves none
 // that the next output of that name does not remove, and InstallTemporaryFileCleanup
-// covers SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and the closing of
-// the console window).
+// covers SIGINT, SIGTERM and SIGHUP.
 
 namespace notarex::midi {
 
@@ -21,7 +20,10 @@ class AtomicOutputFile {
   AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
   // Creates the temporary file in the folder of `finalPath` (a path relative to the
-  // working folder or absolute). On failure, the message says why.
+  // working folder or absolute). On failure, the message says why. On Windows an
+  // existing read-only file of the final name is refused at once ("cannot replace
+  // <name>: Permission denied"), as the system would refuse to replace it only after
+  // the conversion; on Linux it is replaced like any file, as rename does.
   FileReplaceResult Open(const std::string& finalPath);
   // The temporary file, open for writing; -1 when none is open. A write beyond the
   // file size limit fails with EFBIG once SIGXFSZ is ignored. On Windows a C runtime
@@ -34,13 +36,16 @@ class AtomicOutputFile {
   void Abandon() { file_.Abandon(); }
 
  private:
+  // Windows: refuses a read-only file at the final path; Linux: succeeds.
+  FileReplaceResult RefuseProtectedOutput() const;
+
   std::string finalPath_;
   AtomicFileReplacement file_;
 };
 
 // Removes the temporary file of the output being written, if it has a name, when the
 // process receives SIGINT, SIGTERM or SIGHUP, then ends the process as the signal would
-// have. On Windows the same for the console's Ctrl+C, Ctrl+Break and close events.
+// have. Windows: nothing; the next conversion to that output removes the file.
 void InstallTemporaryFileCleanup();
 
 }  // namespace notarex::midi

@@ -16,6 +16,10 @@ void RemoveTempOnSignal(int signal) {
 
 }  // namespace
 
+FileReplaceResult AtomicOutputFile::RefuseProtectedOutput() const {
+  return FileReplaceResult::Success();
+}
+
 void InstallTemporaryFileCleanup() {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};

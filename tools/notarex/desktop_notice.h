@@ -14,9 +14,10 @@
 // Windows has no such service for console programs. A converter started from the
 // desktop (by the front-end, through the shell) gets a console window of its own, which
 // closes when it ends, so its messages would flash by unread. When this process is the
-// only one attached to its console and something failed, the console shows the notice
-// and stays open until Enter is pressed (or the window is closed); a run in which all
-// went well, and any run from a command prompt or with redirected streams, ends at once.
+// only one attached to its console, standard error goes there and something failed, the
+// console shows the notice and stays open until Enter is pressed (or the window is
+// closed); a run in which all went well, and any run from a command prompt or with
+// standard error redirected, ends at once.
 
 namespace notarex::midi {
 
@@ -36,7 +37,8 @@ struct NoticeText {
 NoticeText NoticeFor(const RunOutcome& outcome);
 
 // Linux: true when standard error is not a terminal and DBUS_SESSION_BUS_ADDRESS is set
-// and not empty. Windows: true when this process is the only one attached to its console.
+// and not empty. Windows: true when standard error is a console and this process is the
+// only one attached to it.
 bool NobodyWatches();
 
 // Linux: sends the notice; returns when it has been delivered, refused, or the wait ran

@@ -7,6 +7,11 @@
 namespace notarex::midi {
 
 bool NobodyWatches() {
+  // Messages that go to a file or a pipe are kept there; only a console shows them.
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+    return false;
+  }
   // Two entries: this process and, when one shares the console, a second.
   DWORD processes[2] = {0, 0};
   return ::GetConsoleProcessList(processes, 2) == 1;
