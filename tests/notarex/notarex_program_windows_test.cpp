@@ -183,6 +183,44 @@ TEST_F(NotarexExe, RefusesAMidPatternThatMatchesNothingAsTheLinuxSideDoes) {
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("b.midi", "folder.mid"));
 }
 
+TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
+  for (const char* name : {"song1.mid", "Song2.MID", "song10.mid", "sub dir\\a.rmi",
+                           "sub dir\\b.RMI", "sub dir\\c.mid"}) {
+    Write(work_ / name, Sample("csound-polyaft.mid"));
+  }
+  std::filesystem::create_directories(Native(work_ / "song3.mid"));
+  const struct {
+    const char* name;
+    std::vector<std::string> parameters;
+    int exitCode;
+    std::vector<std::string> listed;
+    std::string err;
+  } rows[] = {
+      {"? is one character, folders are left out",
+       {"/x1", "song?.mid"},
+       0,
+       {"Song2.MID -> Song2.mus", "song1.mid -> song1.mus"},
+       ""},
+      {"a pattern in a folder keeps the folder as given",
+       {"/x1", "\"sub dir\\*.rmi\""},
+       0,
+       {"sub dir\\a.rmi -> a.mus", "sub dir\\b.RMI -> b.mus"},
+       ""},
+      {"a forward slash too", {"/x1", "\"sub dir/?.mid\""}, 0, {"sub dir\\c.mid -> c.mus"}, ""},
+      {"a pattern that matches nothing stays as it is",
+       {"/x1", "x*.rmi", "song1.mid"},
+       1,
+       {"song1.mid -> song1.mus"},
+       "notarex: x*.rmi: No such file or directory\r\n"},
+  };
+  for (const auto& row : rows) {
+    const ProgramRun run = Run(row.parameters);
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.name << ": " << run.err;
+    EXPECT_EQ(run.out, Lines(row.listed)) << row.name;
+    EXPECT_EQ(run.err, row.err) << row.name;
+  }
+}
+
 TEST_F(NotarexExe, ConvertsNamesInAnyScriptUnderTheirOwnNames) {
   // Japanese (in code page 932), Korean and an emoji (in no ANSI code page of Japan).
   const std::vector<std::string> stems = {

@@ -45,7 +45,8 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
       }
       result.files.insert(result.files.end(), found.begin(), found.end());
     } else {
-      result.files.push_back(NativeInputPath(input));
+      const std::vector<std::string> files = ExpandInput(input);
+      result.files.insert(result.files.end(), files.begin(), files.end());
     }
   }
   return result;

@@ -34,7 +34,7 @@ struct ExpandedInputs {
   std::string error;               // why the run cannot start; empty when it can
 };
 
-// The files of a run: each input as NativeInputPath gives it, and in place of "*.mid"
+// The files of a run: what ExpandInput gives for each input, and in place of "*.mid"
 // what ListMidFiles finds in the working folder; "*.mid" matching nothing is an error.
 ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs);
 
@@ -44,10 +44,16 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs);
 // whose short name ends in ".MID", is no match.
 std::vector<std::string> ListMidFiles(const std::string& folder);
 
-// An input path as the converter uses it: unchanged on Linux; on Windows with every "/"
-// read as "\", as the system reads it, so that its folder and file-name parts (and so
-// its output name) come out as Windows sees them.
-std::string NativeInputPath(const std::string& input);
+// The files that one input (other than "*.mid") stands for. Linux: the input itself (the
+// shell has expanded any pattern). Windows, where no shell expands patterns: every "/"
+// is read as "\\", as the system reads it, so that the folder and file-name parts (and
+// so the output name) come out as Windows sees them; then an input whose file-name part
+// holds "*" or "?" is a pattern as a Linux shell reads it ("*" any run of characters,
+// "?" one character; letter case ignored, as Windows does), standing for the files (not
+// folders) of its folder whose long names match, in byte order, each with the folder
+// part as given. A pattern that matches nothing stays as it is, as a Linux shell leaves
+// it, and so fails as a file that does not exist.
+std::vector<std::string> ExpandInput(const std::string& input);
 
 // The usage text printed by a run without arguments and by --help.
 const char* UsageText();

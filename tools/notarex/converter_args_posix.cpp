@@ -31,8 +31,8 @@ std::vector<std::string> ListMidFiles(const std::string& folder) {
   return names;
 }
 
-std::string NativeInputPath(const std::string& input) {
-  return input;
+std::vector<std::string> ExpandInput(const std::string& input) {
+  return {input};
 }
 
 }  // namespace notarex::midi
