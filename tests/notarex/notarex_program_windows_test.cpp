@@ -376,5 +376,24 @@ TEST_F(NotarexExe, LeavesAnOutputThatAnotherProgramHoldsOpenAsItWas) {
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("song.mid", "song.mus"));
 }
 
+TEST_F(NotarexExe, GoesOnWhenTheReaderOfItsOutputIsGone) {
+  std::vector<std::string> argv = {kNotarex, "/x1"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string stem =
+        "a-rather-long-file-name-for-a-midi-file-number-" + std::to_string(100 + i);
+    Write(work_ / (stem + ".mid"), Sample("csound-midiChords.mid"));
+    argv.push_back(stem + ".mid");
+    expected.push_back(stem + ".mid");
+    expected.push_back(stem + ".mus");
+  }
+  testing::RunOptions closedPipe;
+  closedPipe.stdoutTo = testing::StdoutTo::PipeWithoutReader;
+  const ProgramRun run = RunProgram(argv, work_.Path(), closedPipe);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListFolder(work_.Path()), expected);
+}
+
 }  // namespace
 }  // namespace notarex::midi

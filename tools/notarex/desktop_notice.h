@@ -37,8 +37,8 @@ struct NoticeText {
 NoticeText NoticeFor(const RunOutcome& outcome);
 
 // Linux: true when standard error is not a terminal and DBUS_SESSION_BUS_ADDRESS is set
-// and not empty. Windows: true when standard error is a console and this process is the
-// only one attached to it.
+// and not empty. Windows: true when standard error is a console that has a window and
+// this process is the only one attached to it.
 bool NobodyWatches();
 
 // Linux: sends the notice; returns when it has been delivered, refused, or the wait ran

@@ -12,6 +12,10 @@ bool NobodyWatches() {
   if (!::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) {
     return false;
   }
+  // A console without a window shows nobody anything.
+  if (::GetConsoleWindow() == nullptr) {
+    return false;
+  }
   // Two entries: this process and, when one shares the console, a second.
   DWORD processes[2] = {0, 0};
   return ::GetConsoleProcessList(processes, 2) == 1;
