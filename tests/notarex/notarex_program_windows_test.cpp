@@ -8,17 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "core/wide_text.h"
 #include "tests/notarex/midi_builder.h"
 #include "tests/notarex/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex::midi {
 namespace {
@@ -27,65 +23,21 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using testing::ListFolder;
+using testing::PathOf;
 using testing::ProgramRun;
+using testing::ReadFile;
 using testing::RunProgram;
+using testing::TempFolder;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
 
-std::filesystem::path Native(const std::string& utf8) {
-  return std::filesystem::path(WideFromUtf8(utf8));
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(Native(path).parent_path());
-  std::ofstream(Native(path), std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::string Sample(const std::string& name) {
-  return Contents(NOTAREX_SOURCE_DIR "/tests/data/" + name);
+  return ReadFile(NOTAREX_SOURCE_DIR "/tests/data/" + name);
 }
 
 std::string Golden(const std::string& name) {
-  return Contents(NOTAREX_SOURCE_DIR "/tests/notarex/golden/" + name);
+  return ReadFile(NOTAREX_SOURCE_DIR "/tests/notarex/golden/" + name);
 }
-
-// A fresh folder under the user's temporary folder, removed with everything in it
-// (read-only files included).
-class WorkFolder {
- public:
-  WorkFolder() {
-    static std::atomic<int> counter{0};
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    path_ = base / (L"notarex-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  ~WorkFolder() {
-    std::error_code ignored;
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-      ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  // The folder with a trailing "\".
-  std::string Path() const { return Utf8FromWide(path_.wstring()) + "\\"; }
-  std::string operator/(const std::string& name) const { return Path() + name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Lines as the C runtime writes them to a redirected stream: CR LF.
 std::string Lines(const std::vector<std::string>& lines) {
@@ -105,7 +57,7 @@ class NotarexExe : public ::testing::Test {
     argv.insert(argv.end(), parameters.begin(), parameters.end());
     return RunProgram(argv, work_.Path());
   }
-  WorkFolder work_;
+  TempFolder work_;
 };
 
 TEST_F(NotarexExe, WritesTheSamplesWithTheSameBytesAsTheLinuxBuild) {
@@ -121,12 +73,12 @@ TEST_F(NotarexExe, WritesTheSamplesWithTheSameBytesAsTheLinuxBuild) {
   for (const auto& row : rows) {
     const std::string input = std::string(row.sample) + ".mid";
     const std::string output = std::string(row.sample) + ".mus";
-    Write(work_ / input, Sample(input));
+    work_.Write(input, Sample(input));
     const ProgramRun run = Run({row.noteNameSwitch, "\"" + input + "\""});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, Lines({input + " -> " + output}));
     EXPECT_EQ(run.err, "");
-    const std::string written = Contents(work_ / output);
+    const std::string written = ReadFile(work_ / output);
     EXPECT_EQ(written.size(), Golden(row.golden).size()) << row.golden;
     EXPECT_TRUE(written == Golden(row.golden)) << row.golden;
   }
@@ -149,11 +101,11 @@ TEST_F(NotarexExe, ExpandsTheMidPatternInTheWorkingFolderInByteOrder) {
   std::vector<std::string> inputs;
   for (const std::string& name : samples) {
     inputs.push_back(name == "freedink-12.mid" ? "FREEDINK-12.MID" : name);
-    Write(work_ / inputs.back(), Sample(name));
+    work_.Write(inputs.back(), Sample(name));
   }
-  Write(work_ / "x.midi", Sample("freedink-12.mid"));
-  Write(work_ / "notes.txt", "not music");
-  std::filesystem::create_directories(Native(work_ / "folder.mid"));
+  work_.Write("x.midi", Sample("freedink-12.mid"));
+  work_.Write("notes.txt", "not music");
+  std::filesystem::create_directories(PathOf(work_ / "folder.mid"));
   const ProgramRun run = Run({"/x1", "*.mid"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -165,17 +117,17 @@ TEST_F(NotarexExe, ExpandsTheMidPatternInTheWorkingFolderInByteOrder) {
     listed.push_back(input + " -> " + output);
     after.push_back(input);
     after.push_back(output);
-    EXPECT_THAT(Contents(work_ / output), HasSubstr("source: \"" + input + "\"\n"));
+    EXPECT_THAT(ReadFile(work_ / output), HasSubstr("source: \"" + input + "\"\n"));
   }
   EXPECT_EQ(run.out, Lines(listed));
   std::sort(after.begin(), after.end());
   EXPECT_EQ(ListFolder(work_.Path()), after);
-  EXPECT_TRUE(Contents(work_ / "freedink-104.mus") == Golden("freedink-104.x1.mus"));
+  EXPECT_TRUE(ReadFile(work_ / "freedink-104.mus") == Golden("freedink-104.x1.mus"));
 }
 
 TEST_F(NotarexExe, RefusesAMidPatternThatMatchesNothingAsTheLinuxSideDoes) {
-  Write(work_ / "b.midi", Sample("freedink-12.mid"));
-  std::filesystem::create_directories(Native(work_ / "folder.mid"));
+  work_.Write("b.midi", Sample("freedink-12.mid"));
+  std::filesystem::create_directories(PathOf(work_ / "folder.mid"));
   const ProgramRun run = Run({"/x0", "*.mid"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
@@ -186,9 +138,9 @@ TEST_F(NotarexExe, RefusesAMidPatternThatMatchesNothingAsTheLinuxSideDoes) {
 TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
   for (const char* name : {"song1.mid", "Song2.MID", "song10.mid", "sub dir\\a.rmi",
                            "sub dir\\b.RMI", "sub dir\\c.mid"}) {
-    Write(work_ / name, Sample("csound-polyaft.mid"));
+    work_.Write(name, Sample("csound-polyaft.mid"));
   }
-  std::filesystem::create_directories(Native(work_ / "song3.mid"));
+  std::filesystem::create_directories(PathOf(work_ / "song3.mid"));
   const struct {
     const char* name;
     std::vector<std::string> parameters;
@@ -232,7 +184,7 @@ TEST_F(NotarexExe, ConvertsNamesInAnyScriptUnderTheirOwnNames) {
   std::vector<std::string> listed;
   std::vector<std::string> after;
   for (const std::string& stem : stems) {
-    Write(work_ / (stem + ".mid"), Sample("csound-midiChords.mid"));
+    work_.Write(stem + ".mid", Sample("csound-midiChords.mid"));
     parameters.push_back("\"" + stem + ".mid\"");
     listed.push_back(stem + ".mid -> " + stem + ".mus");
     after.push_back(stem + ".mid");
@@ -244,11 +196,11 @@ TEST_F(NotarexExe, ConvertsNamesInAnyScriptUnderTheirOwnNames) {
   std::sort(after.begin(), after.end());
   EXPECT_EQ(ListFolder(work_.Path()), after);
   for (const std::string& stem : stems) {
-    EXPECT_THAT(Contents(work_ / (stem + ".mus")), HasSubstr("source: \"" + stem + ".mid\"\n"));
+    EXPECT_THAT(ReadFile(work_ / (stem + ".mus")), HasSubstr("source: \"" + stem + ".mid\"\n"));
   }
   // The same names through the pattern, listed in UTF-8 byte order.
   for (const std::string& stem : stems) {
-    ASSERT_TRUE(std::filesystem::remove(Native(work_ / (stem + ".mus"))));
+    ASSERT_TRUE(std::filesystem::remove(PathOf(work_ / (stem + ".mus"))));
   }
   const ProgramRun expanded = Run({"/x1", "*.mid"});
   EXPECT_EQ(expanded.exitCode, 0) << expanded.err;
@@ -260,8 +212,8 @@ TEST_F(NotarexExe, ConvertsNamesInAnyScriptUnderTheirOwnNames) {
 
 TEST_F(NotarexExe, SplitsItsCommandLineByTheFrontEndsRuleNotTheCRuntimes) {
   const std::string folder = work_ / "in folder\\sub dir";
-  Write(folder + "\\My Song.mid", Sample("freedink-12.mid"));
-  Write(work_ / "plain.mid", Sample("csound-polyaft.mid"));
+  work_.Write("in folder\\sub dir\\My Song.mid", Sample("freedink-12.mid"));
+  work_.Write("plain.mid", Sample("csound-polyaft.mid"));
   const struct {
     const char* name;
     std::vector<std::string> parameters;
@@ -290,14 +242,14 @@ TEST_F(NotarexExe, SplitsItsCommandLineByTheFrontEndsRuleNotTheCRuntimes) {
     const ProgramRun run = Run(row.parameters);
     EXPECT_EQ(run.exitCode, 0) << row.name << ": " << run.err;
     EXPECT_EQ(run.out, Lines({row.input + " -> " + row.output})) << row.name;
-    EXPECT_FALSE(Contents(work_ / row.output).empty()) << row.name;
-    std::filesystem::remove(Native(work_ / row.output));
+    EXPECT_FALSE(ReadFile(work_ / row.output).empty()) << row.name;
+    std::filesystem::remove(PathOf(work_ / row.output));
   }
 }
 
 TEST_F(NotarexExe, ExitsWithTheStatusOfTheRun) {
-  Write(work_ / "good.mid", Sample("freedink-12.mid"));
-  Write(work_ / "bad.mid", "not MIDI at all\n");
+  work_.Write("good.mid", Sample("freedink-12.mid"));
+  work_.Write("bad.mid", "not MIDI at all\n");
   const struct {
     const char* name;
     std::vector<std::string> parameters;
@@ -331,17 +283,17 @@ TEST_F(NotarexExe, ExitsWithTheStatusOfTheRun) {
 
 TEST_F(NotarexExe, KeepsThePreviousOutputWhenTheNewOneCannotBeWritten) {
   const std::string previous = "the previous output\n";
-  Write(work_ / "locked.mid", Sample("freedink-12.mid"));
-  Write(work_ / "locked.mus", previous);
-  ASSERT_TRUE(::SetFileAttributesW(Native(work_ / "locked.mus").c_str(), FILE_ATTRIBUTE_READONLY));
-  Write(work_ / "shadowed.mid", Sample("freedink-12.mid"));
-  std::filesystem::create_directories(Native(work_ / "shadowed.mus"));
-  Write(work_ / "shadowed.mus\\inside.txt", previous);
-  Write(work_ / "broken.mid", testing::AsString(testing::Concat(
-                                  {testing::Header(1, 2, 96), testing::Track({0x00, 0x90, 60, 1}),
-                                   testing::Track({0x00, 0x40})})));
-  Write(work_ / "broken.mus", previous);
-  Write(work_ / "good.mid", Sample("csound-midiChords.mid"));
+  work_.Write("locked.mid", Sample("freedink-12.mid"));
+  work_.Write("locked.mus", previous);
+  ASSERT_TRUE(::SetFileAttributesW(PathOf(work_ / "locked.mus").c_str(), FILE_ATTRIBUTE_READONLY));
+  work_.Write("shadowed.mid", Sample("freedink-12.mid"));
+  std::filesystem::create_directories(PathOf(work_ / "shadowed.mus"));
+  work_.Write("shadowed.mus\\inside.txt", previous);
+  work_.Write("broken.mid", testing::AsString(testing::Concat({testing::Header(1, 2, 96),
+                                                               testing::Track({0x00, 0x90, 60, 1}),
+                                                               testing::Track({0x00, 0x40})})));
+  work_.Write("broken.mus", previous);
+  work_.Write("good.mid", Sample("csound-midiChords.mid"));
 
   const ProgramRun run = Run({"/x1", "locked.mid", "shadowed.mid", "broken.mid", "good.mid"});
   EXPECT_EQ(run.exitCode, 1);
@@ -351,9 +303,9 @@ TEST_F(NotarexExe, KeepsThePreviousOutputWhenTheNewOneCannotBeWritten) {
   EXPECT_THAT(run.err, HasSubstr("notarex: broken.mid: track 2: data byte 0x40 without a "
                                  "running status at offset 35\r\n"));
   // A read-only file is not replaced on Windows (on Linux the folder's rights decide).
-  EXPECT_EQ(Contents(work_ / "locked.mus"), previous);
-  EXPECT_EQ(Contents(work_ / "shadowed.mus\\inside.txt"), previous);
-  EXPECT_EQ(Contents(work_ / "broken.mus"), previous);
+  EXPECT_EQ(ReadFile(work_ / "locked.mus"), previous);
+  EXPECT_EQ(ReadFile(work_ / "shadowed.mus\\inside.txt"), previous);
+  EXPECT_EQ(ReadFile(work_ / "broken.mus"), previous);
   // No temporary file is left behind.
   EXPECT_THAT(ListFolder(work_.Path()),
               ElementsAreArray({"broken.mid", "broken.mus", "good.mid", "good.mus", "locked.mid",
@@ -362,17 +314,17 @@ TEST_F(NotarexExe, KeepsThePreviousOutputWhenTheNewOneCannotBeWritten) {
 
 TEST_F(NotarexExe, LeavesAnOutputThatAnotherProgramHoldsOpenAsItWas) {
   const std::string previous = "the previous output\n";
-  Write(work_ / "song.mid", Sample("freedink-12.mid"));
-  Write(work_ / "song.mus", previous);
+  work_.Write("song.mid", Sample("freedink-12.mid"));
+  work_.Write("song.mus", previous);
   // An editor that has the file open and lets others only read it.
-  const HANDLE held = ::CreateFileW(Native(work_ / "song.mus").c_str(), GENERIC_READ,
+  const HANDLE held = ::CreateFileW(PathOf(work_ / "song.mus").c_str(), GENERIC_READ,
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const ProgramRun run = Run({"/x1", "song.mid"});
   ::CloseHandle(held);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, HasSubstr("notarex: song.mid: cannot replace song.mus: "));
-  EXPECT_EQ(Contents(work_ / "song.mus"), previous);
+  EXPECT_EQ(ReadFile(work_ / "song.mus"), previous);
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("song.mid", "song.mus"));
 }
 
@@ -382,7 +334,7 @@ TEST_F(NotarexExe, GoesOnWhenTheReaderOfItsOutputIsGone) {
   for (int i = 0; i < 40; ++i) {
     const std::string stem =
         "a-rather-long-file-name-for-a-midi-file-number-" + std::to_string(100 + i);
-    Write(work_ / (stem + ".mid"), Sample("csound-midiChords.mid"));
+    work_.Write(stem + ".mid", Sample("csound-midiChords.mid"));
     argv.push_back(stem + ".mid");
     expected.push_back(stem + ".mid");
     expected.push_back(stem + ".mus");

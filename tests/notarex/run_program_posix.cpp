@@ -97,9 +97,4 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& w
   return run;
 }
 
-std::vector<std::string> ListFolder(const std::string& folder) {
-  const std::set<std::string> names = NamesIn(folder);
-  return {names.begin(), names.end()};
-}
-
 }  // namespace notarex::testing

@@ -1,3 +1,5 @@
+#include "tests/notarex/run_program.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <thread>
 
 #include "core/wide_text.h"
-#include "tests/notarex/run_program.h"
 
 namespace notarex::testing {
 
@@ -142,26 +143,6 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& w
   ::GetExitCodeProcess(processHandle.get(), &exitCode);
   run.exitCode = static_cast<int>(exitCode);
   return run;
-}
-
-std::vector<std::string> ListFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  const bool delimited = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search =
-      ::FindFirstFileW(WideFromUtf8((delimited ? folder : folder + "\\") + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) {
-    return names;
-  }
-  do {
-    const std::string name = Utf8FromWide(entry.cFileName);
-    if (name != "." && name != "..") {
-      names.push_back(name);
-    }
-  } while (::FindNextFileW(search, &entry));
-  ::FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace notarex::testing
