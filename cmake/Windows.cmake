@@ -44,8 +44,11 @@ endif()
 macro(notarex_windows_googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Newer googletest sources make these names themselves.
   foreach(lib gtest gtest_main gmock gmock_main)
-    add_library(GTest::${lib} ALIAS ${lib})
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
   endforeach()
   # Tests are listed when CTest runs them, under Wine (the cross-compiling emulator).
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
