@@ -40,11 +40,10 @@ if(NOTAREX_TESTS)
 endif()
 
 # GoogleTest and GoogleMock for Windows, from Debian's googletest sources, under the
-# names that find_package(GTest) gives on Linux.
+# names that find_package(GTest) gives on Linux (googletest 1.12 names them so itself).
 macro(notarex_windows_googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  # Newer googletest sources make these names themselves.
   foreach(lib gtest gtest_main gmock gmock_main)
     if(NOT TARGET GTest::${lib})
       add_library(GTest::${lib} ALIAS ${lib})
