@@ -47,12 +47,14 @@ wait_for() {
 }
 
 # The prefix, made once: Wine draws the window frames itself (no window manager runs),
-# and Qt takes its platform from nowhere but its default, the Windows one.
+# with the caption buttons from its own Marlett font, which Debian's Wine keeps outside
+# the prefix's font folder; and Qt takes its default platform, the Windows one.
 mkdir -p "$(dirname "$WINEPREFIX")"
 if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
   wineboot --init >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   wineserver -w
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   touch "$WINEPREFIX/.notarex-shots-ready"
 fi
 
