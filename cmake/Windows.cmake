@@ -40,15 +40,11 @@ if(NOTAREX_TESTS)
 endif()
 
 # GoogleTest and GoogleMock for Windows, from Debian's googletest sources, under the
-# names that find_package(GTest) gives on Linux (googletest 1.12 names them so itself).
+# same names that find_package(GTest) gives on Linux.
 macro(notarex_windows_googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # The sources name their targets GTest::gtest, GTest::gmock, ... themselves.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  foreach(lib gtest gtest_main gmock gmock_main)
-    if(NOT TARGET GTest::${lib})
-      add_library(GTest::${lib} ALIAS ${lib})
-    endif()
-  endforeach()
   # Tests are listed when CTest runs them, under Wine (the cross-compiling emulator).
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endmacro()

@@ -6,6 +6,11 @@
 namespace notarex {
 
 std::string InstalledGuidePath(const std::string& programPath) {
+#ifdef _WIN32
+  // A Windows program is unpacked with its guide beside it; there is no shared prefix.
+  static_cast<void>(programPath);
+  return std::string();
+#endif
   std::string binFolder = ExtractFilePath(programPath);
   if (binFolder.empty()) {
     return std::string();

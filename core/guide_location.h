@@ -9,7 +9,7 @@ namespace notarex {
 
 // The installed guide of a program in <prefix>/bin/:
 // <prefix>/share/doc/notarex-runner/notarex-runner.html. Empty for a program path
-// without a folder.
+// without a folder, and on Windows, where the guide sits beside the program.
 std::string InstalledGuidePath(const std::string& programPath);
 
 // The guide that the help command opens: the program's path with the extension ".html"

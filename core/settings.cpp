@@ -6,6 +6,7 @@
 #include "core/ini_store.h"
 #include "core/path_rules.h"
 #include "core/settings_file_io.h"
+#include "core/settings_text.h"
 
 namespace notarex {
 
@@ -35,13 +36,17 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
     throw SettingsFileError(OpenErrorMessage(settingsPath));
   }
   const IniStore store = IniStore::FromBytes(*bytes);
+  const auto readPath = [&](std::string_view key, std::string_view defaultValue) {
+    const std::optional<std::string_view> value = store.FindValue(kSetting, key);
+    return value ? PathFromStoredText(*value) : std::string(defaultValue);
+  };
   Settings settings;
   settings.top = store.ReadInteger(kWindow, "Top", 100);
   settings.left = store.ReadInteger(kWindow, "Left", 100);
   settings.height = store.ReadInteger(kWindow, "Height", outerHeight);
   settings.width = store.ReadInteger(kWindow, "Width", outerWidth);
-  settings.outputFolder = store.ReadString(kSetting, "OutputFolder", programFolder);
-  settings.notarexPath = store.ReadString(kSetting, "notarexPath", "");
+  settings.outputFolder = readPath("OutputFolder", programFolder);
+  settings.notarexPath = readPath("notarexPath", "");
   settings.stayOnTop = store.ReadBool(kSetting, "StayOnTop", false);
   settings.autoClose = store.ReadBool(kSetting, "AutoClose", true);
   settings.iconCnv = store.ReadBool(kSetting, "IconCnv", true);
@@ -58,11 +63,17 @@ SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings&
   }
   IniStore store = IniStore::FromBytes(*bytes);
   std::vector<std::string_view> leftOut;
-  const auto writeText = [&](std::string_view key, const std::string& value) {
-    if (StorableText(value)) {
-      store.WriteString(kSetting, key, value);
+  bool lineBreakLeftOut = false;
+  bool codePageLeftOut = false;
+  const auto writePath = [&](std::string_view key, const std::string& value) {
+    if (!StorableText(value)) {
+      leftOut.push_back(key);
+      lineBreakLeftOut = true;
+    } else if (const std::optional<std::string> stored = StoredPathText(value)) {
+      store.WriteString(kSetting, key, *stored);
     } else {
       leftOut.push_back(key);
+      codePageLeftOut = true;
     }
   };
   store.WriteInteger(kSoftware, "Version", kVersion);
@@ -70,8 +81,8 @@ SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings&
   store.WriteInteger(kWindow, "Left", settings.left);
   store.WriteInteger(kWindow, "Height", settings.height);
   store.WriteInteger(kWindow, "Width", settings.width);
-  writeText("OutputFolder", settings.outputFolder);
-  writeText("notarexPath", settings.notarexPath);
+  writePath("OutputFolder", settings.outputFolder);
+  writePath("notarexPath", settings.notarexPath);
   store.WriteBool(kSetting, "StayOnTop", settings.stayOnTop);
   store.WriteBool(kSetting, "AutoClose", settings.autoClose);
   store.WriteBool(kSetting, "IconCnv", settings.iconCnv);
@@ -82,8 +93,13 @@ SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings&
     for (const std::string_view key : leftOut) {
       fields += (fields.empty() ? "" : " と ") + std::string(key);
     }
-    result.message = "ファイル " + settingsPath + " に " + fields +
-                     " を保存できません (改行文字または NUL 文字が含まれています)";
+    const char* reason =
+        !codePageLeftOut ? "改行文字または NUL 文字が含まれています"
+        : !lineBreakLeftOut
+            ? "システムの文字コードで表せない文字が含まれています"
+            : "改行文字、NUL 文字、またはシステムの文字コードで表せない文字が含まれています";
+    result.message =
+        "ファイル " + settingsPath + " に " + fields + " を保存できません (" + reason + ")";
   }
   return result;
 }

@@ -36,7 +36,10 @@ class SettingsFileError : public std::runtime_error {
 //   "ファイル <path> に書き込めません (<cause>)" when the file was not written at all, or
 //   "ファイル <path> に <fields> を保存できません (改行文字または NUL 文字が含まれています)"
 //   when the file was written without the named text fields, which a line end or NUL
-//   keeps out of an INI line.
+//   keeps out of an INI line; "(システムの文字コードで表せない文字が含まれています)" ends it
+//   when the code page cannot hold them, and
+//   "(改行文字、NUL 文字、またはシステムの文字コードで表せない文字が含まれています)" when
+//   both causes are found.
 struct SettingsSaveResult {
   bool written = false;  // the file now holds the saved fields
   std::string message;
@@ -53,9 +56,11 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
                       std::int32_t outerWidth, const std::string& programFolder);
 
 // Rereads the file, writes Version and the ten fields and replaces the file as a whole;
-// a failure leaves the old file unchanged. A text field holding a line end or NUL is
-// left out: its key keeps the line it had in the file (or stays missing), every other
-// field is saved, and the message names it.
+// a failure leaves the old file unchanged. The paths are stored in the system's ANSI
+// code page (settings_text.h). A text field holding a line end or NUL, or a path that
+// the code page cannot hold and that has no short name, is left out: its key keeps the
+// line it had in the file (or stays missing), every other field is saved, and the
+// message names it.
 [[nodiscard]] SettingsSaveResult SaveSettings(const std::string& settingsPath,
                                               const Settings& settings);
 

@@ -1,18 +1,12 @@
 #include "core/temporary_file_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "core/temporary_file_cleanup.h"
 
 namespace notarex {
 
@@ -63,45 +57,18 @@ bool ParseTemporaryName(std::string_view name, std::string_view& stem, long& pid
   return true;
 }
 
-bool ProcessRuns(long pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-void RemoveIfAbandoned(const std::string& path, long pid) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return;
-  }
-  struct stat opened {};
-  struct stat named {};
-  // A writer holds its file locked for as long as it lives; a shared lock that is
-  // granted at once proves that nobody writes it.
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0 &&
-      (!ProcessRuns(pid) || opened.st_mtime < std::time(nullptr) - kAbandonedAfterSeconds) &&
-      ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-      named.st_ino == opened.st_ino) {
-    ::unlink(path.c_str());
-  }
-  ::close(fd);
-}
-
 using NamesByStem = std::map<std::string, std::vector<std::string>, std::less<>>;
 
 // The temporary file names found in a folder, by stem.
 NamesByStem ScanFolder(const std::string& folder) {
   NamesByStem found;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
-    return found;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
+  for (std::string& name : FolderEntryNames(folder)) {
     std::string_view stem;
     long pid = 0;
-    if (ParseTemporaryName(entry->d_name, stem, pid)) {
-      found[std::string(stem)].emplace_back(entry->d_name);
+    if (ParseTemporaryName(name, stem, pid)) {
+      found[std::string(stem)].push_back(std::move(name));
     }
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -112,7 +79,11 @@ std::string TemporaryNameStem(std::string_view finalName) {
 }
 
 std::string TemporaryFileName(std::string_view stem, long pid, unsigned long n) {
-  return "." + std::string(stem) + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+  std::string name;
+  name.reserve(stem.size() + 32);
+  name.append(".").append(stem).append(".");
+  name.append(std::to_string(pid)).append("-").append(std::to_string(n)).append(".tmp");
+  return name;
 }
 
 long TemporaryFilePid(std::string_view name, std::string_view stem) {
@@ -139,7 +110,7 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder, const std::string&
     it->second.erase(found);
   }
   for (const std::string& name : names) {
-    RemoveIfAbandoned(folder + name, TemporaryFilePid(name, stem));
+    RemoveIfAbandoned(folder + name, TemporaryFilePid(name, stem), kAbandonedAfterSeconds);
   }
 }
 

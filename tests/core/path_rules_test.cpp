@@ -56,18 +56,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(PathRulesTest, ChangeFileExtReplacesOrAppends) {
-  EXPECT_EQ(ChangeFileExt("/m/a.mid", ".mus"), "/m/a.mus");
-  EXPECT_EQ(ChangeFileExt("/m/a", ".mus"), "/m/a.mus");
-  EXPECT_EQ(ChangeFileExt("/m.d/a", ".ini"), "/m.d/a.ini");
-  EXPECT_EQ(ChangeFileExt("/m/a.tar.gz", ".ini"), "/m/a.tar.ini");
+  EXPECT_EQ(ChangeFileExt("/m/a.mid", ".mus", kPosixPaths), "/m/a.mus");
+  EXPECT_EQ(ChangeFileExt("/m/a", ".mus", kPosixPaths), "/m/a.mus");
+  EXPECT_EQ(ChangeFileExt("/m.d/a", ".ini", kPosixPaths), "/m.d/a.ini");
+  EXPECT_EQ(ChangeFileExt("/m/a.tar.gz", ".ini", kPosixPaths), "/m/a.tar.ini");
   EXPECT_EQ(ChangeFileExt("C:\\dir.mid\\song", ".mus", kWindowsPaths), "C:\\dir.mid\\song.mus");
 }
 
 TEST(PathRulesTest, OutputNameIsFileNameWithMusExtension) {
-  EXPECT_EQ(OutputNameOf("/a/b/song.MID"), "song.mus");
-  EXPECT_EQ(OutputNameOf("/a/b/noext"), "noext.mus");
+  EXPECT_EQ(OutputNameOf("/a/b/song.MID", kPosixPaths), "song.mus");
+  EXPECT_EQ(OutputNameOf("/a/b/noext", kPosixPaths), "noext.mus");
   EXPECT_EQ(OutputNameOf("C:\\a\\x.rmi", kWindowsPaths), "x.mus");
   EXPECT_EQ(OutputNameOf("D:y.midi", kWindowsPaths), "y.mus");
+}
+
+// The paths of the running system: "\" and ":" with UTF-8 strings on Windows, "/" elsewhere.
+TEST(PathRulesTest, NativePathsAreTheSystems) {
+#ifdef _WIN32
+  EXPECT_EQ(ExtractFilePath("C:\\音楽\\a.mid"), "C:\\音楽\\");
+  EXPECT_EQ(OutputNameOf("D:曲.midi"), "曲.mus");
+  EXPECT_EQ(IncludeTrailingDelimiter("C:\\x"), "C:\\x\\");
+  // UTF-8 bytes are never taken for Shift-JIS lead bytes: "あ" is E3 81 82, and 82
+  // would hide the "\" after it.
+  EXPECT_EQ(ExtractFileName("C:\\あ\\表.mid"), "表.mid");
+#else
+  EXPECT_EQ(ExtractFilePath("/m/C:a\\b.mid"), "/m/");
+  EXPECT_EQ(IncludeTrailingDelimiter("/x"), "/x/");
+#endif
 }
 
 TEST(PathRulesTest, TrailingDelimiterAddedOnce) {
