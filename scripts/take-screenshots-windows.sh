@@ -72,8 +72,10 @@ for name in "ソナタ 第1番.mid" "きらきら星.mid" "祭囃子 (2024).rmi"
   : >"$work/曲/$name"
 done
 windows_path() { echo "Z:${1//\//\\}"; }
+# The settings file is text in the ANSI code page, Shift-JIS (932) here.
 printf '[Window]\r\nTop=40\r\nLeft=40\r\nHeight=300\r\nWidth=460\r\n[Setting]\r\nOutputFolder=%s\\\r\nnotarexPath=%s\r\nIconCnv=0\r\n' \
-  "$(windows_path "$work/出力")" "$(windows_path "$app/notarex.exe")" >"$app/notarex-runner.ini"
+  "$(windows_path "$work/出力")" "$(windows_path "$app/notarex.exe")" |
+  iconv -f UTF-8 -t CP932 >"$app/notarex-runner.ini"
 
 wine "$app/notarex-runner.exe" \
   "$(windows_path "$work/曲/ソナタ 第1番.mid")" \

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,18 @@ namespace {
 
 QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
+}
+
+// Gives the window's client area `width` once it has settled: the window takes the size
+// of the settings again when its frame first becomes known, so the size is asked for
+// until it holds.
+void ResizeTo(QWidget& window, int width) {
+  const QDeadlineTimer deadline(10000);
+  do {
+    window.resize(width, window.height());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  } while (window.width() != width && !deadline.hasExpired());
+  ASSERT_EQ(window.width(), width);
 }
 
 // A main window whose program lives in <temp>\bin with the converter beside it and a
@@ -134,7 +147,9 @@ TEST_F(MainWindowOnWindowsTest, MenusAndWindowShowTheirJapaneseTexts) {
   for (const auto& item : items) {
     EXPECT_EQ(Find(*form, item.name)->text(), QString::fromUtf8(item.caption)) << item.name;
   }
-  EXPECT_EQ(Find<QLabel>(*form, "Label1")->text(), Text(outputFolder));
+  // A window wide enough shows the whole output folder.
+  ResizeTo(*form, 1000);
+  EXPECT_EQ(Find<QLabel>(*form, "Label1")->text().toStdString(), outputFolder);
 }
 
 TEST_F(MainWindowOnWindowsTest, AddedJapaneseAndKoreanNamesReachTheConverterQuotedWithBackslashes) {
@@ -179,7 +194,7 @@ TEST_F(MainWindowOnWindowsTest, ChosenOutputFolderEndsInABackslash) {
     folders.answers = {std::string(c.chosen)};
     Find(*form, "MMOutputFolder")->trigger();
     EXPECT_EQ(form->CurrentSettings().outputFolder, c.folder) << c.chosen;
-    EXPECT_EQ(Find<QLabel>(*form, "Label1")->text(), QString::fromUtf8(c.folder)) << c.chosen;
+    EXPECT_EQ(Find<QLabel>(*form, "Label1")->text().toStdString(), c.folder) << c.chosen;
   }
   // The folder run adds the "\" to the chosen folder too.
   folders.answers = {std::string("E:/曲")};
@@ -191,14 +206,14 @@ TEST_F(MainWindowOnWindowsTest, ChosenOutputFolderEndsInABackslash) {
 TEST_F(MainWindowOnWindowsTest, NarrowWindowShortensTheOutputFolderAtItsBackslashes) {
   ASSERT_TRUE(dir_.isValid());
   auto form = Start();
-  folders.answers = {std::string("C:/Music/MIDI/Songs/ずっと長いフォルダの名前")};
+  folders.answers = {std::string("C:/Music/MIDI/Songs/長い名前")};
   Find(*form, "MMOutputFolder")->trigger();
-  const std::string folder = "C:\\Music\\MIDI\\Songs\\ずっと長いフォルダの名前\\";
+  const std::string folder = "C:\\Music\\MIDI\\Songs\\長い名前\\";
   ASSERT_EQ(form->CurrentSettings().outputFolder, folder);
   auto* label = Find<QLabel>(*form, "Label1");
-  form->resize(600, form->height());
-  EXPECT_EQ(label->text(), Text(folder));
-  form->resize(200, form->height());
+  ResizeTo(*form, 1000);
+  EXPECT_EQ(label->text().toStdString(), folder);
+  ResizeTo(*form, 200);
   const QString shortened = label->text();
   EXPECT_TRUE(shortened.startsWith(QStringLiteral("C:\\...\\")) ||
               shortened.startsWith(QStringLiteral("...\\")) || shortened.isEmpty())
