@@ -32,6 +32,7 @@ runner=""
 cleanup() {
   [ -n "$runner" ] && kill "$runner" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
+  rm -f "$WINEPREFIX/dosdevices/m:"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,7 +72,12 @@ fi
 for name in "ソナタ 第1番.mid" "きらきら星.mid" "祭囃子 (2024).rmi"; do
   : >"$work/曲/$name"
 done
-windows_path() { echo "Z:${1//\//\\}"; }
+# The work folder is drive M: of the program, so that its paths read like a user's.
+ln -sfn "$work" "$WINEPREFIX/dosdevices/m:"
+windows_path() {
+  local path=${1#"$work"}
+  echo "M:${path//\//\\}"
+}
 # The settings file is text in the ANSI code page, Shift-JIS (932) here.
 printf '[Window]\r\nTop=40\r\nLeft=40\r\nHeight=300\r\nWidth=460\r\n[Setting]\r\nOutputFolder=%s\\\r\nnotarexPath=%s\r\nIconCnv=0\r\n' \
   "$(windows_path "$work/出力")" "$(windows_path "$app/notarex.exe")" |
