@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# A screenshot of the Windows program's main window, as a Japanese Windows shows it:
-# notarex-runner.exe of the Windows build runs under Wine (code page 932, Japanese
-# locale) on a virtual screen (Xvfb), with a few files with Japanese names in its list,
-# and Wine's own window frame.
+# Screenshots of the Windows program's main window and About box, as a Japanese Windows
+# shows them: notarex-runner.exe of the Windows build runs under Wine (code page 932,
+# Japanese locale) on a virtual screen (Xvfb), with a few files with Japanese names in
+# its list, and Wine's own window frames.
 #
 #     scripts/take-screenshots-windows.sh [Windows build folder] [output folder]
 #
-# Writes <output folder>/windows-main-window.png. Uses its own Wine prefix,
+# Writes windows-main-window.png and windows-about-box.png to the output folder. Uses its own Wine prefix,
 # $NOTAREX_SHOTS_WINEPREFIX (default: .cache/wineprefix-shots beside the sources): the
 # test prefix sets QT_QPA_PLATFORM=offscreen, which draws nothing on the screen. Needs the
 # packages of `scripts/install-deps.sh windows` and `scripts/install-deps.sh screenshots`.
@@ -90,16 +90,39 @@ wine "$app/notarex-runner.exe" \
 runner=$!
 wait_for xdotool search --onlyvisible --name 'notarex'
 
-# Two equal captures in a row: nothing is still being drawn.
-previous=""
-for _ in $(seq 60); do
-  import -window root "$work/screen.png"
-  sum=$(md5sum <"$work/screen.png")
-  [ "$sum" = "$previous" ] && break
-  previous=$sum
-  sleep 0.2
-done
-# The screen is empty but for the window and its frame: trimming leaves just them.
-convert "$work/screen.png" -trim +repage -bordercolor '#808080' -border 1 -colors 128 \
-  "PNG8:$out/windows-main-window.png"
-echo "$out/windows-main-window.png"
+# Saves the screen, once everything has been drawn, cut to `geometry` (WxH+X+Y; empty:
+# whatever is not the empty screen) as a small palette PNG.
+shot() {
+  local file="$out/$1.png" geometry=${2:-}
+  # Two equal captures in a row: nothing is still being drawn.
+  local previous=""
+  for _ in $(seq 60); do
+    import -window root "$work/screen.png"
+    local sum
+    sum=$(md5sum <"$work/screen.png")
+    [ "$sum" = "$previous" ] && break
+    previous=$sum
+    sleep 0.2
+  done
+  local cut=(-trim)
+  [ -n "$geometry" ] && cut=(-crop "$geometry")
+  convert "$work/screen.png" "${cut[@]}" +repage -bordercolor '#808080' -border 1 \
+    -colors 128 "PNG8:$file"
+  echo "$file"
+}
+
+# The window frames are Wine's own: the X window of a top-level window is the whole frame.
+frame_of() {
+  local WIDTH HEIGHT X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+
+shot windows-main-window
+main=$(xdotool search --onlyvisible --name 'notarex' | head -1)
+xdotool windowfocus --sync "$main"
+# Help, then About (the menu's access keys).
+xdotool key --clearmodifiers alt+h a
+wait_for xdotool search --onlyvisible --name 'バージョン情報'
+about=$(xdotool search --onlyvisible --name 'バージョン情報' | head -1)
+shot windows-about-box "$(frame_of "$about")"
