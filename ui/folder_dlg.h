@@ -22,8 +22,8 @@ class TFolderDlg : public QObject {
 
   // Shows the browser modally. True: the user confirmed a folder, now in FolderName as
   // the browser gave it with the system's separators ("\" on Windows; no trailing
-  // delimiter added). False: the user
-  // cancelled or closed the browser, and FolderName is empty.
+  // delimiter added). False: the user cancelled or closed the browser, and FolderName is
+  // empty.
   bool Execute();
 
   QWidget* Owner() const;
