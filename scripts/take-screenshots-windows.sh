@@ -49,11 +49,18 @@ wait_for() {
 
 # The prefix, made once: Wine draws the window frames itself (no window manager runs),
 # with the caption buttons from its own Marlett font, which Debian's Wine keeps outside
-# the prefix's font folder; and Qt takes its default platform, the Windows one.
+# the prefix's font folder; and Qt takes its default platform, the Windows one. The
+# fonts of a Japanese Windows are there by name, as IPAPGothic (the same metrics):
+# "ＭＳ Ｐゴシック" for the windows and "MS UI Gothic", the face behind "MS Shell Dlg"
+# of the menus (without it Wine draws their Latin letters in a serif face).
 mkdir -p "$(dirname "$WINEPREFIX")"
 if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
   wineboot --init >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  for face in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f \
+      >/dev/null 2>&1
+  done
   wineserver -w
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   touch "$WINEPREFIX/.notarex-shots-ready"
