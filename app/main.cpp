@@ -11,15 +11,15 @@
 
 #include "core/application_title.h"
 #include "core/batch_run.h"
-#include "core/command_line.h"
 #include "core/settings_location_probe.h"
 #include "core/written_message_boxes.h"
 #include "platform/display_choice.h"
 #include "platform/ending_request.h"
 #include "platform/error_box.h"
 #include "platform/file_chooser.h"
-#include "platform/posix_program_launcher.h"
+#include "platform/native_program_launcher.h"
 #include "platform/program_path.h"
+#include "platform/program_words.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/termination_signals.h"
 #include "platform/translations.h"
@@ -31,7 +31,7 @@
 int main(int argc, char* argv[]) {
   // Every word of the command line is a file path, Qt's option names included: Qt gets
   // argument vector of its own, which holds only the program's name and the platform.
-  const std::vector<std::string> words = notarex::ProgramArguments(argc, argv);
+  const std::vector<std::string> words = notarex::ProgramWords(argc, argv);
   const notarex::DisplayChoice display = notarex::ChooseDisplay();
   notarex::QtArguments qtArguments(argc > 0 ? argv[0] : "notarex-runner", display);
   // Where the X display cannot be reached, Qt says so and tries the next platform, and
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
   notarex::QtMessageBoxes shownBoxes;
   notarex::WrittenMessageBoxes writtenBoxes(std::cerr);
   notarex::RoutedMessageBoxes boxes(shownBoxes, writtenBoxes, unattended);
-  notarex::PosixProgramLauncher launcher;
+  notarex::NativeProgramLauncher launcher;
   notarex::QtFileChooser fileChooser;
   notarex::TForm1Services services{
       .boxes = boxes,

@@ -48,3 +48,17 @@ macro(notarex_windows_googletest)
   # Tests are listed when CTest runs them, under Wine (the cross-compiling emulator).
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endmacro()
+
+# Qt's Japanese translations, which Qt for Windows does not bring (Debian's
+# qt6-translations-l10n has them), in the folder "translations" beside the programs,
+# where the program looks first.
+set(NOTAREX_QT_JA_TRANSLATIONS
+  /usr/share/qt6/translations/qtbase_ja.qm
+  /usr/share/qt6/translations/qt_ja.qm)
+foreach(file ${NOTAREX_QT_JA_TRANSLATIONS})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} ${CMAKE_BINARY_DIR}/translations/${name} COPYONLY)
+  if(NOTAREX_TESTS)
+    configure_file(${file} ${CMAKE_BINARY_DIR}/tests/translations/${name} COPYONLY)
+  endif()
+endforeach()

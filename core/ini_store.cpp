@@ -23,8 +23,9 @@ std::optional<std::string_view> KeyNameOf(std::string_view line) {
 
 }  // namespace
 
-IniStore IniStore::FromBytes(std::string_view bytes) {
+IniStore IniStore::FromBytes(std::string_view bytes, CodePage codePage) {
   IniStore store;
+  store.codePage_ = codePage;
   IniSection* current = nullptr;
   std::string_view rest = IniTextOf(bytes);
   while (!rest.empty()) {
@@ -68,7 +69,7 @@ std::string IniStore::ToBytes() const {
 
 const IniSection* IniStore::FindSection(std::string_view name) const {
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
-    if (SameTextAscii(it->name, name)) {
+    if (SameTextAscii(it->name, name, codePage_)) {
       return &*it;
     }
   }
@@ -79,10 +80,11 @@ IniSection* IniStore::FindSection(std::string_view name) {
   return const_cast<IniSection*>(std::as_const(*this).FindSection(name));
 }
 
-std::optional<std::size_t> IniStore::FindKeyLine(const IniSection& section, std::string_view key) {
+std::optional<std::size_t> IniStore::FindKeyLine(const IniSection& section, std::string_view key,
+                                                 CodePage codePage) {
   for (std::size_t i = section.lines.size(); i-- > 0;) {
     const std::optional<std::string_view> name = KeyNameOf(section.lines[i]);
-    if (name && SameTextAscii(*name, key)) {
+    if (name && SameTextAscii(*name, key, codePage)) {
       return i;
     }
   }
@@ -95,7 +97,7 @@ std::optional<std::string_view> IniStore::FindValue(std::string_view section,
   if (found == nullptr) {
     return std::nullopt;
   }
-  const std::optional<std::size_t> index = FindKeyLine(*found, key);
+  const std::optional<std::size_t> index = FindKeyLine(*found, key, codePage_);
   if (!index) {
     return std::nullopt;
   }
@@ -129,7 +131,7 @@ void IniStore::WriteString(std::string_view section, std::string_view key, std::
   std::string line;
   line.reserve(key.size() + 1 + value.size());
   line.append(key).append(1, '=').append(value);
-  if (const std::optional<std::size_t> index = FindKeyLine(*found, key)) {
+  if (const std::optional<std::size_t> index = FindKeyLine(*found, key, codePage_)) {
     found->lines[*index] = std::move(line);
   } else {
     found->lines.push_back(std::move(line));

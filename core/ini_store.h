@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_page.h"
+
 // The in-memory image of a settings file: sections in file order, each with its lines
 // in file order. Nothing is merged: two sections may share a name, and a section may
 // hold several key lines of the same name. Names compare with ASCII letters folded.
@@ -22,8 +24,10 @@ class IniStore {
   IniStore() = default;
 
   // Reads the bytes of a settings file (see ini_line.h for the line rules). Lines before
-  // the first section header are dropped, like empty lines and comments.
-  static IniStore FromBytes(std::string_view bytes);
+  // the first section header are dropped, like empty lines and comments. Names compare
+  // character by character in `codePage`, so that a trail byte of a double-byte
+  // character is never folded like a letter.
+  static IniStore FromBytes(std::string_view bytes, CodePage codePage = CodePage::Utf8);
 
   // The file text: per section "[name]", its lines and one empty line, each ended by CR LF.
   std::string ToBytes() const;
@@ -53,9 +57,11 @@ class IniStore {
   const IniSection* FindSection(std::string_view name) const;
   IniSection* FindSection(std::string_view name);
   // Index of the last key line named `key` in `section`, or nothing.
-  static std::optional<std::size_t> FindKeyLine(const IniSection& section, std::string_view key);
+  static std::optional<std::size_t> FindKeyLine(const IniSection& section, std::string_view key,
+                                                CodePage codePage);
 
   std::vector<IniSection> sections_;
+  CodePage codePage_ = CodePage::Utf8;
 };
 
 }  // namespace notarex

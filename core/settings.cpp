@@ -35,7 +35,7 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
   if (!bytes) {
     throw SettingsFileError(OpenErrorMessage(settingsPath));
   }
-  const IniStore store = IniStore::FromBytes(*bytes);
+  const IniStore store = IniStore::FromBytes(*bytes, SettingsFileCodePage());
   const auto readPath = [&](std::string_view key, std::string_view defaultValue) {
     const std::optional<std::string_view> value = store.FindValue(kSetting, key);
     return value ? PathFromStoredText(*value) : std::string(defaultValue);
@@ -61,7 +61,7 @@ SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings&
   if (!bytes) {
     return {false, OpenErrorMessage(settingsPath)};
   }
-  IniStore store = IniStore::FromBytes(*bytes);
+  IniStore store = IniStore::FromBytes(*bytes, SettingsFileCodePage());
   std::vector<std::string_view> leftOut;
   bool lineBreakLeftOut = false;
   bool codePageLeftOut = false;

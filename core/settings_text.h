@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_page.h"
+
 // The text encoding of the settings file. The file is text in the system's ANSI code
 // page (Shift-JIS on a Japanese Windows, UTF-8 on Linux), so that a file written by
 // another program of that system reads and writes back byte for byte; no byte order
@@ -17,6 +19,11 @@
 // not stored at all and the save says so.
 
 namespace notarex {
+
+// The code page whose lead bytes the settings file's names are stepped by: Shift-JIS
+// where the ANSI code page is 932, else one without double-byte characters that could
+// hide an ASCII letter.
+CodePage SettingsFileCodePage();
 
 // The program's string for a text in the system's ANSI code page. On Linux the two are
 // one; on Windows every byte sequence converts (one the code page does not define

@@ -5,6 +5,10 @@
 
 namespace notarex {
 
+CodePage SettingsFileCodePage() {
+  return CodePage::Utf8;
+}
+
 std::string ProgramTextFromSystemText(std::string_view systemText) {
   return std::string(systemText);
 }

@@ -16,6 +16,10 @@ bool SystemCodePageIsUtf8() {
 
 }  // namespace
 
+CodePage SettingsFileCodePage() {
+  return ::GetACP() == 932 ? CodePage::ShiftJis : CodePage::Utf8;
+}
+
 std::string ProgramTextFromSystemText(std::string_view systemText) {
   if (SystemCodePageIsUtf8() || systemText.empty() || systemText.size() > INT_MAX) {
     return std::string(systemText);

@@ -4,8 +4,9 @@
 
 namespace notarex {
 
-// Qt's file dialog that also accepts existing files whose names are not valid UTF-8, which
-// Qt's own check looks for under their decoded names and refuses as "File not found".
+// Qt's file dialog that also accepts existing files whose names are not valid UTF-8 (on
+// Linux), which Qt's own check looks for under their decoded names and refuses as "File
+// not found". On Windows every name is valid UTF-16 and Qt's check holds as it is.
 class ByteNameFileDialog : public QFileDialog {
   Q_OBJECT
 

@@ -9,7 +9,7 @@
 // aborts the start: a batch run needs no display, and an interactive start without one
 // can say so and end.
 //
-// The rule:
+// The rule on Linux:
 //  - QT_QPA_PLATFORM set (not empty): Qt takes it as it documents; nothing is added.
 //  - WAYLAND_DISPLAY set: Qt chooses as it always does; nothing is added.
 //  - DISPLAY set: "xcb;offscreen". Qt tries the X display with its own connection rules
@@ -18,6 +18,9 @@
 //  - nothing set: "offscreen" at once; there is no display to try.
 // The program has no display exactly when it ends up on the offscreen platform although
 // the environment did not ask for it.
+//
+// On Windows Qt always chooses (its windows platform, or QT_QPA_PLATFORM where that is
+// set) and the program always has a display: offscreen there is only ever asked for.
 
 namespace notarex {
 
@@ -29,7 +32,7 @@ struct DisplayChoice {
 };
 
 // Reads QT_QPA_PLATFORM, WAYLAND_DISPLAY and DISPLAY through `environment` (which gives
-// nullptr for an unset variable).
+// nullptr for an unset variable); on Windows reads nothing and adds nothing.
 DisplayChoice ChooseDisplay(const std::function<const char*(const char*)>& environment);
 
 // The same, from the process environment.

@@ -1,6 +1,5 @@
 #include "platform/file_chooser.h"
 
-#include <QFile>
 #include <QFileDialog>
 
 #include "platform/byte_name_file_dialog.h"
@@ -19,10 +18,10 @@ std::optional<std::vector<std::string>> QtFileChooser::ChooseFiles(
     dialog.setDefaultSuffix(QString::fromUtf8(request.defaultSuffix));
   }
   if (!request.initialFolder.empty()) {
-    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialFolder)));
+    dialog.setDirectory(FileNameText(request.initialFolder));
   }
   if (!request.initialFile.empty()) {
-    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialFile)));
+    dialog.selectFile(FileNameText(request.initialFile));
   }
   FitFileDialogTextsWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) {

@@ -1,12 +1,12 @@
 #include "platform/folder_browser.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "platform/file_dialog_look.h"
+#include "platform/file_name_bytes.h"
 
 namespace notarex {
 
@@ -31,8 +31,7 @@ std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::st
   dialog.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   if (!root.empty()) {
     // Opening the browser in the folder selects it: confirming at once gives `root`.
-    dialog.setDirectory(
-        QFile::decodeName(QByteArray(root.data(), static_cast<qsizetype>(root.size()))));
+    dialog.setDirectory(FileNameText(root));
   }
 
   notarex::FitFileDialogTextsWhenShown(dialog);
@@ -43,8 +42,7 @@ std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::st
   if (chosen.isEmpty() || chosen.first().isEmpty()) {
     return std::nullopt;
   }
-  const QByteArray bytes = QFile::encodeName(chosen.first());
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return EncodedFileName(chosen.first());
 }
 
 std::shared_ptr<FolderBrowser> MakeQtFolderBrowser() {

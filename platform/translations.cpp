@@ -1,6 +1,5 @@
 #include "platform/translations.h"
 
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstring>
 
@@ -57,8 +56,13 @@ QString SupplementaryJapaneseText(const char* context, const char* source) {
 
 bool InstallJapaneseStandardTranslations(QCoreApplication& app) {
   auto* translator = new JapaneseTranslator(&app);
-  const bool loaded = translator->load(QStringLiteral("qtbase_ja"),
-                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  bool loaded = false;
+  for (const QString& folder : QtTranslationFolders()) {
+    loaded = translator->load(QStringLiteral("qtbase_ja"), folder);
+    if (loaded) {
+      break;
+    }
+  }
   QCoreApplication::installTranslator(translator);
   return loaded;
 }

@@ -87,6 +87,18 @@ TEST(IniStoreTest, LookupTakesTheLastSectionAndTheLastKeyOfTheName) {
   EXPECT_EQ(store.FindValue("Missing", "Top"), std::nullopt);
 }
 
+// In Shift-JIS the trail byte of "\x83\x61" is the letter "a": names are folded character
+// by character, so it never matches "\x83\x41", while ASCII letters still fold.
+TEST(IniStoreTest, ShiftJisNamesFoldOnlyTheirAsciiLetters) {
+  const std::string bytes = "[S\x83\x61]\nk\x83\x61=1\n";
+  const IniStore shiftJis = IniStore::FromBytes(bytes, CodePage::ShiftJis);
+  EXPECT_EQ(shiftJis.FindValue("s\x83\x61", "K\x83\x61"), "1");
+  EXPECT_EQ(shiftJis.FindValue("S\x83\x61", "k\x83\x41"), std::nullopt);
+  EXPECT_EQ(shiftJis.FindValue("S\x83\x41", "k\x83\x61"), std::nullopt);
+  const IniStore utf8 = IniStore::FromBytes(bytes, CodePage::Utf8);
+  EXPECT_EQ(utf8.FindValue("S\x83\x41", "k\x83\x41"), "1");
+}
+
 TEST(IniStoreTest, EmptyValueIsAValueButUnreadableNumbersGiveTheDefault) {
   const IniStore store = IniStore::FromBytes("[S]\nText=\nNumber=\nFlag=yes\nOn=-7\n");
   EXPECT_EQ(store.ReadString("S", "Text", "default"), "");

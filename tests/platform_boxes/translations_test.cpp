@@ -7,7 +7,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,11 +21,20 @@ QString CancelText() {
   return box.button(QMessageBox::Cancel)->text();
 }
 
+// Whether one of the folders the translations are looked for in holds qtbase_ja.qm.
+bool QtJapaneseTranslationInstalled() {
+  for (const QString& folder : QtTranslationFolders()) {
+    if (QFileInfo::exists(folder + QStringLiteral("/qtbase_ja.qm"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST(JapaneseStandardTranslationsTest, CancelButtonReadsInJapanese) {
-  const QString file =
-      QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
-  if (!QFileInfo::exists(file)) {
-    GTEST_SKIP() << "Qt's Japanese translation is not installed: " << file.toStdString();
+  if (!QtJapaneseTranslationInstalled()) {
+    GTEST_SKIP() << "Qt's Japanese translation is not installed in "
+                 << QtTranslationFolders().join(QStringLiteral(", ")).toStdString();
   }
   ASSERT_EQ(CancelText(), QStringLiteral("Cancel"));
 

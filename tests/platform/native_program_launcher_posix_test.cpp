@@ -1,4 +1,4 @@
-#include "platform/posix_program_launcher.h"
+#include "platform/native_program_launcher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ struct Record {
   std::vector<std::string> argv;
 };
 
-class PosixProgramLauncherTest : public ::testing::Test {
+class NativeProgramLauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     temp_ = fs::canonical(folder_.Path());
@@ -89,7 +89,7 @@ class PosixProgramLauncherTest : public ::testing::Test {
   fs::path temp_;
   fs::path recordPath_;
   fs::path previousFolder_;
-  PosixProgramLauncher launcher_;
+  NativeProgramLauncher launcher_;
 };
 
 // ---- accepted launches -------------------------------------------------------------
@@ -115,7 +115,7 @@ const LaunchCase kLaunchCases[] = {
     {"AbsentFolderIsCurrentFolder", std::nullopt, {}, FolderKind::Absent},
 };
 
-class AcceptedLaunchTest : public PosixProgramLauncherTest,
+class AcceptedLaunchTest : public NativeProgramLauncherTest,
                            public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(AcceptedLaunchTest, ChildSeesArgumentsAndFolder) {
@@ -182,7 +182,7 @@ const RefusedCase kRefusedCases[] = {
      }()},
 };
 
-class RefusedLaunchTest : public PosixProgramLauncherTest,
+class RefusedLaunchTest : public NativeProgramLauncherTest,
                           public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedLaunchTest, IsReportedAndNothingRuns) {
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedLaunchTest, ::testing::ValuesIn(kRefusedC
 
 // ---- detachment --------------------------------------------------------------------
 
-TEST_F(PosixProgramLauncherTest, ReturnsBeforeTheChildEndsAndLeavesNothingToReap) {
+TEST_F(NativeProgramLauncherTest, ReturnsBeforeTheChildEndsAndLeavesNothingToReap) {
   const fs::path go = temp_ / "go";
   ::setenv("RECORD_ARGS_WAIT_FOR", go.c_str(), 1);
   ASSERT_TRUE(launcher_.LaunchProgram(kRecorder, "x", temp_.string()));
@@ -250,14 +250,14 @@ TEST_F(PosixProgramLauncherTest, ReturnsBeforeTheChildEndsAndLeavesNothingToReap
   EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(PosixProgramLauncherTest, ChildOutlivesTheProcessThatLaunchedIt) {
+TEST_F(NativeProgramLauncherTest, ChildOutlivesTheProcessThatLaunchedIt) {
   const fs::path go = temp_ / "go";
   ::setenv("RECORD_ARGS_WAIT_FOR", go.c_str(), 1);
   const pid_t front = ::fork();
   ASSERT_GE(front, 0);
   if (front == 0) {
     // A stand-in front-end: launch and end at once.
-    PosixProgramLauncher launcher;
+    NativeProgramLauncher launcher;
     ::_exit(launcher.LaunchProgram(kRecorder, "alive", std::nullopt) ? 0 : 1);
   }
   int status = 0;
@@ -271,7 +271,7 @@ TEST_F(PosixProgramLauncherTest, ChildOutlivesTheProcessThatLaunchedIt) {
   EXPECT_THAT(record->argv, ElementsAreArray({kRecorder, std::string("alive")}));
 }
 
-TEST_F(PosixProgramLauncherTest, ChildGetsOnlyTheStandardDescriptors) {
+TEST_F(NativeProgramLauncherTest, ChildGetsOnlyTheStandardDescriptors) {
   // A descriptor that would be inherited across exec if nothing closed it.
   const int stray = ::open(temp_.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(stray, 0);
@@ -294,7 +294,7 @@ TEST_F(PosixProgramLauncherTest, ChildGetsOnlyTheStandardDescriptors) {
   }
 }
 
-TEST_F(PosixProgramLauncherTest, RelativeProgramIsFoundFromTheCurrentFolder) {
+TEST_F(NativeProgramLauncherTest, RelativeProgramIsFoundFromTheCurrentFolder) {
   const fs::path work = temp_ / "work";
   fs::create_directory(work);
   fs::current_path(fs::path(kRecorder).parent_path());

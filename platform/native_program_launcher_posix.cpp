@@ -1,4 +1,4 @@
-#include "platform/posix_program_launcher.h"
+#include "platform/native_program_launcher.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -66,9 +66,9 @@ void WriteErrorAndExit(int errorPipe, int error) {
 
 }  // namespace
 
-bool PosixProgramLauncher::LaunchProgram(const std::string& program,
-                                         const std::optional<std::string>& parameters,
-                                         const std::optional<std::string>& folder) {
+bool NativeProgramLauncher::LaunchProgram(const std::string& program,
+                                          const std::optional<std::string>& parameters,
+                                          const std::optional<std::string>& folder) {
   const bool hasFolder = folder.has_value() && !folder->empty();
   if (program.empty() || (hasFolder && !FolderExists(*folder))) {
     return false;
@@ -152,7 +152,7 @@ bool PosixProgramLauncher::LaunchProgram(const std::string& program,
   return middleOk && got == 0;
 }
 
-void PosixProgramLauncher::OpenDocument(const std::string& path) {
+void NativeProgramLauncher::OpenDocument(const std::string& path) {
   QDesktopServices::openUrl(
       QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }

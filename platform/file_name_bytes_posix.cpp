@@ -29,6 +29,14 @@ std::optional<std::string> EntryNamed(const std::string& folder, const QString& 
 
 }  // namespace
 
+QString FileNameText(std::string_view bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string EncodedFileName(const QString& text) {
+  return QFile::encodeName(text).toStdString();
+}
+
 std::string FileNameBytes(const QString& path) {
   const std::string encoded = QFile::encodeName(path).toStdString();
   if (Exists(encoded) || !path.startsWith(u'/')) {

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 
 namespace notarex {
 
 namespace {
+
+constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
 
 // The write end of the installed object's socket pair, -1 when none is installed.
 std::atomic<int> g_writeFd{-1};
@@ -29,6 +33,31 @@ extern "C" void OnTerminationSignal(int) {
 
 }  // namespace
 
+struct TerminationSignals::State {
+  int readFd = -1;
+  int writeFd = -1;
+  QSocketNotifier* notifier = nullptr;
+  std::array<bool, kSignals.size()> caught{};
+  std::array<struct sigaction, kSignals.size()> previous{};
+
+  // Reads every pending byte; true when there was one.
+  bool Drain() const {
+    bool requested = false;
+    char buffer[64];
+    for (;;) {
+      const ssize_t count = read(readFd, buffer, sizeof buffer);
+      if (count > 0) {
+        requested = true;
+        continue;
+      }
+      if (count < 0 && errno == EINTR) {
+        continue;
+      }
+      return requested;  // empty (EAGAIN) or closed
+    }
+  }
+};
+
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   if (g_writeFd.load() >= 0) {
     return;  // another object is installed
@@ -37,11 +66,16 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) {
     return;
   }
-  readFd_ = fds[0];
-  writeFd_ = fds[1];
-  notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
-  g_writeFd.store(writeFd_);
+  auto state = std::make_unique<State>();
+  state->readFd = fds[0];
+  state->writeFd = fds[1];
+  state->notifier = new QSocketNotifier(state->readFd, QSocketNotifier::Read, this);
+  connect(state->notifier, &QSocketNotifier::activated, this, [this] {
+    if (state_->Drain()) {
+      emit terminationRequested();
+    }
+  });
+  g_writeFd.store(state->writeFd);
 
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     struct sigaction current {};
@@ -52,43 +86,24 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    caught_[i] = sigaction(kSignals[i], &action, &previous_[i]) == 0;
+    state->caught[i] = sigaction(kSignals[i], &action, &state->previous[i]) == 0;
   }
-  installed_ = true;
+  state_ = std::move(state);
 }
 
 TerminationSignals::~TerminationSignals() {
-  if (!installed_) {
+  if (!state_) {
     return;
   }
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (caught_[i]) {
-      sigaction(kSignals[i], &previous_[i], nullptr);
+    if (state_->caught[i]) {
+      sigaction(kSignals[i], &state_->previous[i], nullptr);
     }
   }
   g_writeFd.store(-1);
-  delete notifier_;
-  close(readFd_);
-  close(writeFd_);
-}
-
-void TerminationSignals::Drain() {
-  bool requested = false;
-  char buffer[64];
-  for (;;) {
-    const ssize_t count = read(readFd_, buffer, sizeof buffer);
-    if (count > 0) {
-      requested = true;
-      continue;
-    }
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    break;  // empty (EAGAIN) or closed
-  }
-  if (requested) {
-    emit terminationRequested();
-  }
+  delete state_->notifier;
+  close(state_->readFd);
+  close(state_->writeFd);
 }
 
 }  // namespace notarex

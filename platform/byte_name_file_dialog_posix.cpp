@@ -18,7 +18,7 @@ void ByteNameFileDialog::accept() {
     const std::string bytes = FileNameBytes(file);
     std::error_code error;
     allFilesExist = allFilesExist && std::filesystem::is_regular_file(bytes, error);
-    someNameNeedsItsBytes = someNameNeedsItsBytes || QFile::encodeName(file).toStdString() != bytes;
+    someNameNeedsItsBytes = someNameNeedsItsBytes || EncodedFileName(file) != bytes;
   }
   if (allFilesExist && someNameNeedsItsBytes) {
     QDialog::accept();

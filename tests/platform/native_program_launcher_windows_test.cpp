@@ -1,0 +1,235 @@
+// The shell launch on Windows, checked with the recording child (record_args_windows.cpp):
+// what command line, words and working folder the started program gets.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/command_line.h"
+#include "platform/native_program_launcher.h"
+#include "tests/platform/windows_temp_folder.h"
+
+namespace notarex {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using testing::PathOf;
+using testing::Utf8Of;
+
+// The recorder as the system names it (the build folder is on drive Z:).
+std::string Recorder() {
+  std::string path = NOTAREX_BUILD_DIR "/tests/record_args.exe";
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+std::string CurrentFolder() {
+  wchar_t folder[MAX_PATH * 4];
+  const DWORD length = ::GetCurrentDirectoryW(MAX_PATH * 4, folder);
+  return Utf8FromWide(std::wstring_view(folder, length));
+}
+
+// What the recording child wrote about itself.
+struct Record {
+  std::string commandLine;
+  std::string folder;
+  std::vector<std::string> words;         // by the program's rule
+  std::vector<std::string> runtimeWords;  // by the C runtime's rule
+};
+
+// The command line without its first word (the program, quoted or not) and the one
+// blank the shell puts after it: the parameter text the program was given.
+std::string ParameterText(const std::string& commandLine) {
+  std::size_t end = 0;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    end = commandLine.find('"', 1);
+    end = end == std::string::npos ? commandLine.size() : end + 1;
+  } else {
+    end = std::min(commandLine.find(' '), commandLine.size());
+  }
+  if (end < commandLine.size() && commandLine[end] == ' ') {
+    ++end;
+  }
+  return commandLine.substr(end);
+}
+
+class NativeProgramLauncherWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recordPath_ = temp_.Path() / L"record";
+    ::SetEnvironmentVariableW(L"RECORD_ARGS_OUT", recordPath_.c_str());
+    previousFolder_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(previousFolder_);
+    ::SetEnvironmentVariableW(L"RECORD_ARGS_OUT", nullptr);
+  }
+
+  bool RecordExists() const { return fs::exists(recordPath_); }
+
+  // Waits until the child has written its record: the launch does not wait for the
+  // child, so the record comes later (a lost child fails the test at the deadline).
+  std::optional<Record> WaitForRecord() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!RecordExists() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(recordPath_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> fields;
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::size_t end = bytes.find('\0', start);
+      fields.push_back(bytes.substr(start, end - start));
+      start = end + 1;
+    }
+    if (fields.size() < 3) {
+      return std::nullopt;
+    }
+    Record record;
+    record.commandLine = fields[0];
+    record.folder = fields[1];
+    const std::size_t count = std::stoul(fields[2]);
+    if (fields.size() < 3 + count) {
+      return std::nullopt;
+    }
+    record.words.assign(fields.begin() + 3, fields.begin() + 3 + count);
+    record.runtimeWords.assign(fields.begin() + 3 + count, fields.end());
+    return record;
+  }
+
+  testing::WindowsTempFolder temp_;
+  fs::path recordPath_;
+  fs::path previousFolder_;
+  NativeProgramLauncher launcher_;
+};
+
+// ---- accepted launches -------------------------------------------------------------
+
+enum class FolderKind { Named, Empty, Absent };
+
+struct LaunchCase {
+  const char* name;
+  std::optional<std::string> parameters;
+  std::vector<std::string> words;  // what the child's rule makes of them
+  FolderKind folder = FolderKind::Named;
+};
+
+const LaunchCase kLaunchCases[] = {
+    {"FileArguments", "/x1 \"C:\\a b\\x.mid\" \"y.mid\"", {"/x1", "C:\\a b\\x.mid", "y.mid"}},
+    {"JapaneseAndKorean",
+     "/x0 \"C:\\曲 集\\ソ表.mid\" 한국어.mid",
+     {"/x0", "C:\\曲 集\\ソ表.mid", "한국어.mid"}},
+    {"BackslashBeforeQuoteIsNoEscape",
+     "/x2 \"C:\\My Music\\\" a\\\"b c\"",
+     {"/x2", "C:\\My Music\\", "a\\b c"}},
+    {"BlanksAndEmptyQuotesAsGiven", "  \"\"  a  \"\"  ", {"a"}},
+    {"PatternInCurrentFolder", "/x2 *.mid", {"/x2", "*.mid"}, FolderKind::Empty},
+    {"PlainRun", std::nullopt, {}, FolderKind::Absent},
+};
+
+class AcceptedWindowsLaunchTest : public NativeProgramLauncherWindowsTest,
+                                  public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(AcceptedWindowsLaunchTest, ParameterTextArrivesVerbatimInTheFolder) {
+  const LaunchCase& c = GetParam();
+  // A working folder with a blank, Japanese and Korean in its name, passed with its
+  // trailing delimiter as the program does; the current folder is another one.
+  const fs::path named = temp_.Path() / PathOf("作業 폴더");
+  const fs::path current = temp_.Path() / L"current";
+  fs::create_directory(named);
+  fs::create_directory(current);
+  fs::current_path(current);
+
+  std::optional<std::string> folder;
+  std::string expectedFolder = CurrentFolder();
+  if (c.folder == FolderKind::Named) {
+    folder = Utf8Of(named) + "\\";
+    expectedFolder = Utf8Of(named);
+  } else if (c.folder == FolderKind::Empty) {
+    folder = "";
+  }
+
+  ASSERT_TRUE(launcher_.LaunchProgram(Recorder(), c.parameters, folder));
+  const std::optional<Record> record = WaitForRecord();
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(ParameterText(record->commandLine), c.parameters.value_or(""));
+  EXPECT_THAT(record->words, ElementsAreArray(c.words));
+  EXPECT_EQ(record->folder, expectedFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedWindowsLaunchTest, ::testing::ValuesIn(kLaunchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NativeProgramLauncherWindowsTest, ProgramWithJapaneseAndKoreanInItsPathStarts) {
+  const fs::path folder = temp_.Path() / PathOf("録音 녹음");
+  fs::create_directory(folder);
+  const fs::path program = folder / PathOf("記録 기록.exe");
+  fs::copy_file(PathOf(Recorder()), program);
+  ASSERT_TRUE(launcher_.LaunchProgram(Utf8Of(program), "\"ファイル 파일.mid\"", Utf8Of(folder)));
+  const std::optional<Record> record = WaitForRecord();
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(SplitCommandLine(record->commandLine).front(), Utf8Of(program));
+  EXPECT_THAT(record->words, ElementsAreArray({std::string("ファイル 파일.mid")}));
+  EXPECT_EQ(record->folder, Utf8Of(folder));
+}
+
+// The C runtime's rule reads a backslash before a double quote as an escaped quote; the
+// program's words do not come from it.
+TEST_F(NativeProgramLauncherWindowsTest, ProgramWordsDifferFromTheRuntimeWords) {
+  ASSERT_TRUE(launcher_.LaunchProgram(Recorder(), "\"C:\\My Music\\\" next a\\\"b", std::nullopt));
+  const std::optional<Record> record = WaitForRecord();
+  ASSERT_TRUE(record.has_value());
+  EXPECT_THAT(record->words, ElementsAreArray({std::string("C:\\My Music\\"), std::string("next"),
+                                               std::string("a\\b")}));
+  EXPECT_THAT(record->runtimeWords, ElementsAreArray({std::string("C:\\My Music\" next a\"b")}));
+}
+
+// ---- refused launches --------------------------------------------------------------
+
+enum class ProgramKind { Recorder, Missing, Empty };
+
+struct RefusedCase {
+  const char* name;
+  ProgramKind program;
+  bool folderExists;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"MissingProgram", ProgramKind::Missing, true},
+    {"EmptyProgram", ProgramKind::Empty, true},
+    {"MissingFolder", ProgramKind::Recorder, false},
+};
+
+class RefusedWindowsLaunchTest : public NativeProgramLauncherWindowsTest,
+                                 public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedWindowsLaunchTest, IsReportedAndNothingRuns) {
+  const RefusedCase& c = GetParam();
+  std::string program = Recorder();
+  if (c.program == ProgramKind::Missing) {
+    program = Utf8Of(temp_.Path() / L"no-such-program.exe");
+  } else if (c.program == ProgramKind::Empty) {
+    program.clear();
+  }
+  const fs::path folder = c.folderExists ? temp_.Path() : temp_.Path() / L"missing";
+  EXPECT_FALSE(launcher_.LaunchProgram(program, "/x0 \"a.mid\"", Utf8Of(folder) + "\\"));
+  // The shell refuses only once the program can no longer start.
+  EXPECT_FALSE(RecordExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedWindowsLaunchTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarex
