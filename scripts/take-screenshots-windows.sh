@@ -113,7 +113,7 @@ shot() {
   done
   local cut=(-trim)
   [ -n "$geometry" ] && cut=(-crop "$geometry")
-  convert "$work/screen.png" "${cut[@]}" +repage -bordercolor '#808080' -border 1 \
+  convert "$work/screen.png" "${cut[@]}" +repage -strip -bordercolor '#808080' -border 1 \
     -colors 128 "PNG8:$file"
   echo "$file"
 }
