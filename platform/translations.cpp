@@ -14,12 +14,16 @@ struct Supplement {
 };
 
 // Qt's file system model names the kind of a folder and of a drive through its icon
-// provider; the column and sidebar texts come from the model.
+// provider; the column and sidebar texts come from the model. On Windows Qt's source
+// texts for a folder and for the computer are those of the Explorer ("File Folder",
+// "My Computer"), and so are their Japanese texts.
 const Supplement kSupplements[] = {
     {"QAbstractFileIconProvider", "Folder", "フォルダ"},
+    {"QAbstractFileIconProvider", "File Folder", "ファイル フォルダー"},
     {"QAbstractFileIconProvider", "Drive", "ドライブ"},
     {"QFileSystemModel", "Type", "種類"},
     {"QFileSystemModel", "Computer", "コンピューター"},
+    {"QFileSystemModel", "My Computer", "コンピューター"},
 };
 
 // qtbase_ja with the supplementary texts taking precedence.

@@ -21,9 +21,10 @@ bool InstallJapaneseStandardTranslations(QCoreApplication& app);
 QStringList QtTranslationFolders();
 
 // The Japanese text of Qt's own text `source` in `context`, for the texts of the file
-// and folder dialogs that qtbase_ja does not translate (the type "Folder" of a folder)
-// or translates with other words than the Japanese desktop uses (the "Type" column is
-// "種類", the computer's entry "コンピューター"). Empty for every other text.
+// and folder dialogs that qtbase_ja does not translate (the type "Folder" of a folder,
+// "ファイル フォルダー" for Windows' "File Folder") or translates with other words than the
+// Japanese desktop uses (the "Type" column is "種類", the computer's entry "コンピューター"
+// for "Computer" and Windows' "My Computer"). Empty for every other text.
 QString SupplementaryJapaneseText(const char* context, const char* source);
 
 }  // namespace notarex

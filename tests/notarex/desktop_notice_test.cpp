@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/notarex/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex::midi {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/notarex/run_program.h"
+#include "tests/support/temp_folder.h"
 #include "tools/notarex/file_bytes.h"
 #include "tools/notarex/midi_reader.h"
 #include "tools/notarex/track_event_reader.h"

@@ -13,6 +13,7 @@
 
 #include "tests/notarex/midi_builder.h"
 #include "tests/notarex/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex::midi {
 namespace {

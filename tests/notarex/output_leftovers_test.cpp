@@ -20,6 +20,7 @@
 
 #include "tests/notarex/run_program.h"
 #include "tests/support/child_report.h"
+#include "tests/support/temp_folder.h"
 #include "tools/notarex/byte_sink.h"
 
 namespace notarex::midi {

@@ -1,24 +1,18 @@
 #pragma once
 
-#include <sys/resource.h>
-
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-
-// Runs a program from an argv vector (no shell) in a given working folder and
-// collects its exit status and output.
+// Runs a program in a given working folder, without a shell, and collects its exit
+// status and output.
 
 namespace notarex::testing {
 
-using notarex::testing::ReadFile;
-using notarex::testing::TempFolder;
-
 struct ProgramRun {
   int exitCode = -1;  // -1 when it did not exit normally
-  int signal = 0;     // the signal that ended it, when one did
+  int signal = 0;     // the signal that ended it, when one did (Linux)
   std::string out;
   std::string err;
 };
@@ -27,15 +21,21 @@ struct ProgramRun {
 enum class StdoutTo { File, PipeWithoutReader };
 enum class StderrTo { File, Terminal };
 
+inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
+
 struct RunOptions {
   std::vector<std::pair<std::string, std::string>> setEnv;
   std::vector<std::string> unsetEnv;
   StdoutTo stdoutTo = StdoutTo::File;
-  StderrTo stderrTo = StderrTo::File;
-  rlim_t fileSizeLimit = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
-  rlim_t addressSpaceLimit = RLIM_INFINITY;  // RLIMIT_AS, bytes
+  StderrTo stderrTo = StderrTo::File;          // Terminal: Linux only
+  std::uint64_t fileSizeLimit = kNoLimit;      // RLIMIT_FSIZE, bytes (Linux only)
+  std::uint64_t addressSpaceLimit = kNoLimit;  // RLIMIT_AS, bytes (Linux only)
 };
 
+// Linux: runs argv[0] with the argument vector `argv`. Windows: runs argv[0] with the
+// command line `"argv[0]" argv[1] argv[2] ...`, the words as they are, separated by
+// single blanks: a word that must keep its blanks carries its own double quotes, as the
+// front-end writes them. Names are UTF-8 on both systems.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& workingFolder,
                       const RunOptions& options = {});
 

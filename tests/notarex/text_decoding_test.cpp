@@ -34,6 +34,17 @@ TEST(TextDecoding, ReadsUtf8ThenShiftJisThenLatin1) {
        "A\xC2\x83"},
       {"cut utf-8", "\xE3\x83\x94\xE3\x82", TextEncoding::Latin1,
        "\xC3\xA3\xC2\x83\xC2\x94\xC3\xA3\xC2\x82"},
+      // The lone bytes 0x80, 0xA0 and 0xFD to 0xFF are no CP932 characters in the C
+      // library's tables; Windows' code page 932 maps 0x80 to U+0080 (and some versions
+      // 0xA0 and 0xFD to 0xFF to private characters), so the Windows side refuses them
+      // itself. As second bytes, 0x80 and 0xA0 belong to valid characters.
+      {"lone 0x80", "\x83\x73\x80", TextEncoding::Latin1, "\xC2\x83s\xC2\x80"},
+      {"lone 0xA0", "\x83\x73\xA0", TextEncoding::Latin1, "\xC2\x83s\xC2\xA0"},
+      {"lone 0xFD", "\x83\x73\xFD", TextEncoding::Latin1, "\xC2\x83s\xC3\xBD"},
+      {"lone 0xFF", "\xFF\x83\x73", TextEncoding::Latin1, "\xC3\xBF\xC2\x83s"},
+      {"0x80 and 0xA0 as second bytes", "\x81\x80\x81\xA0", TextEncoding::ShiftJis,
+       "\xC3\xB7\xE2\x96\xA1"},                                                   // "÷□"
+      {"user-defined area", "\xF0\x40", TextEncoding::ShiftJis, "\xEE\x80\x80"},  // U+E000
   };
   for (const auto& row : rows) {
     const DecodedText decoded = DecodeText(row.bytes);

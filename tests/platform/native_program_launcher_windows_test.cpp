@@ -11,21 +11,23 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/wide_text.h"
 #include "platform/native_program_launcher.h"
-#include "tests/platform/windows_temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BytesOf;
 using ::testing::ElementsAreArray;
 using testing::PathOf;
-using testing::Utf8Of;
 
 // The recorder as the system names it (the build folder is on drive Z:).
 std::string Recorder() {
@@ -64,10 +66,22 @@ std::string ParameterText(const std::string& commandLine) {
   return commandLine.substr(end);
 }
 
+// A new folder in `parent`. The test program's temporary folder may be one that an earlier
+// test program of the same process id could not remove while its child still ran in it.
+fs::path FreshFolder(const fs::path& parent) {
+  for (unsigned i = 0;; ++i) {
+    const fs::path candidate =
+        parent / (std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(i));
+    if (fs::create_directory(candidate)) {
+      return candidate;
+    }
+  }
+}
+
 class NativeProgramLauncherWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    recordPath_ = temp_.Path() / L"record";
+    recordPath_ = base_ / L"record";
     ::SetEnvironmentVariableW(L"RECORD_ARGS_OUT", recordPath_.c_str());
     previousFolder_ = fs::current_path();
   }
@@ -108,7 +122,8 @@ class NativeProgramLauncherWindowsTest : public ::testing::Test {
     return record;
   }
 
-  testing::WindowsTempFolder temp_;
+  testing::TempFolder temp_;
+  fs::path base_ = FreshFolder(PathOf(temp_.Folder()));
   fs::path recordPath_;
   fs::path previousFolder_;
   NativeProgramLauncher launcher_;
@@ -138,6 +153,10 @@ const LaunchCase kLaunchCases[] = {
     {"PlainRun", std::nullopt, {}, FolderKind::Absent},
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AcceptedWindowsLaunchTest : public NativeProgramLauncherWindowsTest,
                                   public ::testing::WithParamInterface<LaunchCase> {};
 
@@ -145,8 +164,8 @@ TEST_P(AcceptedWindowsLaunchTest, ParameterTextArrivesVerbatimInTheFolder) {
   const LaunchCase& c = GetParam();
   // A working folder with a blank, Japanese and Korean in its name, passed with its
   // trailing delimiter as the program does; the current folder is another one.
-  const fs::path named = temp_.Path() / PathOf("作業 폴더");
-  const fs::path current = temp_.Path() / L"current";
+  const fs::path named = base_ / PathOf("作業 폴더");
+  const fs::path current = base_ / L"current";
   fs::create_directory(named);
   fs::create_directory(current);
   fs::current_path(current);
@@ -154,8 +173,8 @@ TEST_P(AcceptedWindowsLaunchTest, ParameterTextArrivesVerbatimInTheFolder) {
   std::optional<std::string> folder;
   std::string expectedFolder = CurrentFolder();
   if (c.folder == FolderKind::Named) {
-    folder = Utf8Of(named) + "\\";
-    expectedFolder = Utf8Of(named);
+    folder = BytesOf(named) + "\\";
+    expectedFolder = BytesOf(named);
   } else if (c.folder == FolderKind::Empty) {
     folder = "";
   }
@@ -172,16 +191,16 @@ INSTANTIATE_TEST_SUITE_P(Table, AcceptedWindowsLaunchTest, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NativeProgramLauncherWindowsTest, ProgramWithJapaneseAndKoreanInItsPathStarts) {
-  const fs::path folder = temp_.Path() / PathOf("録音 녹음");
+  const fs::path folder = base_ / PathOf("録音 녹음");
   fs::create_directory(folder);
   const fs::path program = folder / PathOf("記録 기록.exe");
   fs::copy_file(PathOf(Recorder()), program);
-  ASSERT_TRUE(launcher_.LaunchProgram(Utf8Of(program), "\"ファイル 파일.mid\"", Utf8Of(folder)));
+  ASSERT_TRUE(launcher_.LaunchProgram(BytesOf(program), "\"ファイル 파일.mid\"", BytesOf(folder)));
   const std::optional<Record> record = WaitForRecord();
   ASSERT_TRUE(record.has_value());
-  EXPECT_EQ(SplitCommandLine(record->commandLine).front(), Utf8Of(program));
+  EXPECT_EQ(SplitCommandLine(record->commandLine).front(), BytesOf(program));
   EXPECT_THAT(record->words, ElementsAreArray({std::string("ファイル 파일.mid")}));
-  EXPECT_EQ(record->folder, Utf8Of(folder));
+  EXPECT_EQ(record->folder, BytesOf(folder));
 }
 
 // The C runtime's rule reads a backslash before a double quote as an escaped quote; the
@@ -211,6 +230,10 @@ const RefusedCase kRefusedCases[] = {
     {"MissingFolder", ProgramKind::Recorder, false},
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RefusedWindowsLaunchTest : public NativeProgramLauncherWindowsTest,
                                  public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -218,12 +241,12 @@ TEST_P(RefusedWindowsLaunchTest, IsReportedAndNothingRuns) {
   const RefusedCase& c = GetParam();
   std::string program = Recorder();
   if (c.program == ProgramKind::Missing) {
-    program = Utf8Of(temp_.Path() / L"no-such-program.exe");
+    program = BytesOf(base_ / L"no-such-program.exe");
   } else if (c.program == ProgramKind::Empty) {
     program.clear();
   }
-  const fs::path folder = c.folderExists ? temp_.Path() : temp_.Path() / L"missing";
-  EXPECT_FALSE(launcher_.LaunchProgram(program, "/x0 \"a.mid\"", Utf8Of(folder) + "\\"));
+  const fs::path folder = c.folderExists ? base_ : base_ / L"missing";
+  EXPECT_FALSE(launcher_.LaunchProgram(program, "/x0 \"a.mid\"", BytesOf(folder) + "\\"));
   // The shell refuses only once the program can no longer start.
   EXPECT_FALSE(RecordExists());
 }

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "platform/program_path.h"
-#include "tests/platform/windows_temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BytesOf;
 using testing::PathOf;
-using testing::Utf8Of;
 
 TEST(ProgramPathWindowsTest, IsTheFullPathOfThisTestProgram) {
   std::string expected = NOTAREX_BUILD_DIR "/tests/platform_tests.exe";
@@ -31,9 +31,10 @@ class MakeAbsoluteArgumentWindowsTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(previous_); }
 
-  testing::WindowsTempFolder temp_;
+  testing::TempFolder temp_;
+  fs::path base_ = PathOf(temp_.Folder());
   fs::path previous_;
-  fs::path current_ = temp_.Path() / PathOf("今 지금");
+  fs::path current_ = base_ / PathOf("今 지금");
 };
 
 struct AbsoluteCase {
@@ -65,8 +66,8 @@ std::string Expand(std::string text, const std::string& name, const std::string&
 }
 
 TEST_F(MakeAbsoluteArgumentWindowsTest, RelativePathsAreCompletedAndOthersStay) {
-  const std::string current = Utf8Of(fs::current_path());
-  const std::string parent = Utf8Of(fs::current_path().parent_path());
+  const std::string current = BytesOf(fs::current_path());
+  const std::string parent = BytesOf(fs::current_path().parent_path());
   const std::string drive = current.substr(0, 2);
   for (const AbsoluteCase& c : kAbsoluteCases) {
     std::string expected = c.argument;

@@ -67,13 +67,21 @@ TEST(JapaneseStandardTranslationsTest, FileDialogTextsReadAsOnAJapaneseDesktop) 
                        model.headerData(2, Qt::Horizontal).toString(),
                        model.myComputer().toString()};
   };
-  ASSERT_EQ(texts(), (QStringList{"Folder", "Drive", "Type", "Computer"}));
+  // Qt words a folder and the computer as the system's file manager does.
+#ifdef _WIN32
+  const QStringList english{"File Folder", "Drive", "Type", "My Computer"};
+  const QString japaneseFolder = QString::fromUtf8("ファイル フォルダー");
+#else
+  const QStringList english{"Folder", "Drive", "Type", "Computer"};
+  const QString japaneseFolder = QString::fromUtf8("フォルダ");
+#endif
+  ASSERT_EQ(texts(), english);
 
   InstallJapaneseStandardTranslations(*qApp);
-  EXPECT_EQ(texts(), (QStringList{QString::fromUtf8("フォルダ"), QString::fromUtf8("ドライブ"),
+  EXPECT_EQ(texts(), (QStringList{japaneseFolder, QString::fromUtf8("ドライブ"),
                                   QString::fromUtf8("種類"), QString::fromUtf8("コンピューター")}));
   RemoveTranslators();
-  EXPECT_EQ(texts(), (QStringList{"Folder", "Drive", "Type", "Computer"}));
+  EXPECT_EQ(texts(), english);
 }
 
 TEST(JapaneseStandardTranslationsTest, SupplementsOnlyTheirOwnTexts) {
@@ -85,6 +93,9 @@ TEST(JapaneseStandardTranslationsTest, SupplementsOnlyTheirOwnTexts) {
       {"QAbstractFileIconProvider", "Folder", "フォルダ"},
       {"QFileSystemModel", "Type", "種類"},
       {"QFileSystemModel", "Computer", "コンピューター"},
+      {"QAbstractFileIconProvider", "File Folder", "ファイル フォルダー"},
+      {"QFileSystemModel", "My Computer", "コンピューター"},
+      {"QFileDialog", "My Computer", ""},  // another context
       {"QFileSystemModel", "Folder", ""},  // another context
       {"QFileSystemModel", "Size", ""},    // Qt's own translation has it
       {"QPlatformTheme", "Cancel", ""},

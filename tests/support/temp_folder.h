@@ -49,11 +49,14 @@ class TempFolder {
  public:
   TempFolder() {
 #ifdef _WIN32
+    // A new folder every time: a folder that is there already (a process id taken again,
+    // a folder that a child still held) is never reused.
     static unsigned counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("notarex-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
-             std::to_string(counter++));
-    std::filesystem::create_directories(path_);
+    const std::string stem = "notarex-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                             std::to_string(::GetTickCount64()) + "-";
+    do {
+      path_ = std::filesystem::temp_directory_path() / (stem + std::to_string(counter++));
+    } while (!std::filesystem::create_directory(path_));
 #else
     std::string pattern = (std::filesystem::temp_directory_path() / "notarex-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

@@ -28,7 +28,8 @@ class StringSink final : public ByteSink {
 // Early, each completed 8 MB at once, so that a final fsync has little left to wait for.
 enum class Writeback { Deferred, Early };
 
-// Writes to an open file descriptor that it does not own; retries short writes.
+// Writes to an open file descriptor that it does not own (on Windows a C runtime
+// descriptor, which it puts in binary mode); retries short writes.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd, Writeback writeback = Writeback::Deferred)

@@ -1,7 +1,5 @@
 #include "tools/notarex/convert_file.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "core/path_rules.h"
@@ -10,19 +8,9 @@
 #include "tools/notarex/file_bytes.h"
 #include "tools/notarex/midi_reader.h"
 #include "tools/notarex/mus_writer.h"
+#include "tools/notarex/same_file.h"
 
 namespace notarex::midi {
-
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
 
 ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   ConvertResult result;

@@ -1,12 +1,5 @@
 #include "tools/notarex/converter_args.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-
-#include "core/text_rules.h"
-
 namespace notarex::midi {
 
 ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
@@ -41,26 +34,22 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
   return result;
 }
 
-std::vector<std::string> ListMidFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
-    return names;
-  }
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() < 4 || AsciiLowerCase(name.substr(name.size() - 4)) != ".mid") {
-      continue;
-    }
-    struct stat info {};
-    if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      names.push_back(name);
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
+  ExpandedInputs result;
+  for (const std::string& input : inputs) {
+    if (input == kMidPattern) {
+      const std::vector<std::string> found = ListMidFiles(".");
+      if (found.empty()) {
+        result.error = "*.mid matches no file in the working folder";
+        return result;
+      }
+      result.files.insert(result.files.end(), found.begin(), found.end());
+    } else {
+      const std::vector<std::string> files = ExpandInput(input);
+      result.files.insert(result.files.end(), files.begin(), files.end());
     }
   }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  return result;
 }
 
 const char* UsageText() {

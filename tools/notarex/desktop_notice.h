@@ -2,12 +2,22 @@
 
 #include <string>
 
-// One desktop notification at the end of a run that nobody watches: when standard error
-// is not a terminal and a session bus is named by DBUS_SESSION_BUS_ADDRESS, the run's
-// outcome goes to the freedesktop notification service (org.freedesktop.Notifications)
-// through `gdbus call` (found on PATH, started with an argument vector). Sending never
-// fails or holds up the run for long: gdbus gets a 3-second reply timeout, and is ended
-// if it has not finished after 5 seconds; its failures are ignored.
+// The outcome of a run that nobody watches, told to the user at its end.
+//
+// Linux: one desktop notification when standard error is not a terminal and a session
+// bus is named by DBUS_SESSION_BUS_ADDRESS: the run's outcome goes to the freedesktop
+// notification service (org.freedesktop.Notifications) through `gdbus call` (found on
+// PATH, started with an argument vector). Sending never fails or holds up the run for
+// long: gdbus gets a 3-second reply timeout, and is ended if it has not finished after
+// 5 seconds; its failures are ignored.
+//
+// Windows has no such service for console programs. A converter started from the
+// desktop (by the front-end, through the shell) gets a console window of its own, which
+// closes when it ends, so its messages would flash by unread. When this process is the
+// only one attached to its console, standard error goes there and something failed, the
+// console shows the notice and stays open until Enter is pressed (or the window is
+// closed); a run in which all went well, and any run from a command prompt or with
+// standard error redirected, ends at once.
 
 namespace notarex::midi {
 
@@ -21,15 +31,18 @@ struct RunOutcome {
 struct NoticeText {
   std::string summary;
   std::string body;
+  bool failed = false;  // some input failed, or the command line was refused
 };
 
 NoticeText NoticeFor(const RunOutcome& outcome);
 
-// True when standard error is not a terminal and DBUS_SESSION_BUS_ADDRESS is set and
-// not empty.
+// Linux: true when standard error is not a terminal and DBUS_SESSION_BUS_ADDRESS is set
+// and not empty. Windows: true when standard error is a console that has a window and
+// this process is the only one attached to it.
 bool NobodyWatches();
 
-// Sends the notice; returns when it has been delivered, refused, or the wait ran out.
+// Linux: sends the notice; returns when it has been delivered, refused, or the wait ran
+// out. Windows: for a failed run, writes the notice to the console and waits for Enter.
 void SendDesktopNotice(const NoticeText& text);
 
 // `text` as a GVariant text-format string literal (for gdbus's arguments): valid UTF-8

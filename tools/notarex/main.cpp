@@ -1,8 +1,5 @@
 // notarex: converts Standard MIDI Files into .mus note lists in the working folder.
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "tools/notarex/converter_args.h"
 #include "tools/notarex/desktop_notice.h"
 #include "tools/notarex/output_claims.h"
+#include "tools/notarex/program_io.h"
 
 namespace {
 
@@ -23,32 +21,13 @@ constexpr int kSomeFailed = 1;
 constexpr int kBadCommandLine = 2;
 
 void Report(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "notarex: %s: %s\n", file.c_str(), message.c_str());
-}
-
-std::string WorkingFolder() {
-  std::vector<char> buffer(4096);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (buffer.size() > (1U << 20)) {
-      return ".";
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
-// A file that outgrows the file-size limit, and an output stream whose reader has
-// gone, make the write fail (EFBIG, EPIPE) instead of ending the process: the one
-// conversion fails with a message, the others go on.
-void KeepGoingOnWriteLimits() {
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  WriteLine(stderr, "notarex: " + file + ": " + message);
 }
 
 int RefuseCommandLine(const std::string& message) {
-  std::fprintf(stderr, "notarex: %s\n", message.c_str());
+  WriteLine(stderr, "notarex: " + message);
   if (NobodyWatches()) {
-    SendDesktopNotice({"notarex: nothing converted", message});
+    SendDesktopNotice({"notarex: nothing converted", message, true});
   }
   return kBadCommandLine;
 }
@@ -56,11 +35,8 @@ int RefuseCommandLine(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepGoingOnWriteLimits();
-  // One line at a time, so that a reader of the progress sees each file as it is done.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ConverterArgs parsed = ParseConverterArgs(args);
+  PrepareProcess();
+  const ConverterArgs parsed = ParseConverterArgs(CommandLineArguments(argc, argv));
   switch (parsed.outcome) {
     case ConverterArgs::Outcome::Usage:
       std::fputs(UsageText(), stdout);
@@ -74,17 +50,9 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::vector<std::string> inputs;
-  for (const std::string& arg : parsed.inputs) {
-    if (arg == kMidPattern) {
-      const std::vector<std::string> found = ListMidFiles(".");
-      if (found.empty()) {
-        return RefuseCommandLine("*.mid matches no file in the working folder");
-      }
-      inputs.insert(inputs.end(), found.begin(), found.end());
-    } else {
-      inputs.push_back(arg);
-    }
+  const ExpandedInputs inputs = ExpandInputs(parsed.inputs);
+  if (!inputs.error.empty()) {
+    return RefuseCommandLine(inputs.error);
   }
 
   InstallTemporaryFileCleanup();
@@ -97,7 +65,7 @@ int main(int argc, char** argv) {
       outcome.firstFailure = input + ": " + message;
     }
   };
-  for (const std::string& input : inputs) {
+  for (const std::string& input : inputs.files) {
     const std::string outputName = notarex::OutputNameOf(input);
     if (const auto earlier = claims.Claim(input, outputName)) {
       fail(input, "not converted: its output name " + outputName + " is already taken by " +
@@ -109,7 +77,7 @@ int main(int argc, char** argv) {
       Report(input, "warning: " + warning);
     }
     if (result.ok) {
-      std::printf("%s -> %s\n", input.c_str(), result.outputName.c_str());
+      WriteLine(stdout, input + " -> " + result.outputName);
       ++outcome.converted;
     } else {
       fail(input, result.error);

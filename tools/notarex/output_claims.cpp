@@ -1,6 +1,6 @@
 #include "tools/notarex/output_claims.h"
 
-#include <sys/stat.h>
+#include "tools/notarex/same_file.h"
 
 namespace notarex::midi {
 
@@ -8,13 +8,7 @@ namespace {
 
 // Same path, or both name one existing file.
 bool SameInput(const std::string& a, const std::string& b) {
-  if (a == b) {
-    return true;
-  }
-  struct stat sa {};
-  struct stat sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return a == b || SameFile(a, b);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "tools/notarex/text_decoding.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
 
 namespace notarex::midi {
@@ -20,28 +17,6 @@ bool IsValidUtf8(std::string_view text) {
     }
     text.remove_prefix(used);
   }
-  return true;
-}
-
-// Converts with the system's (glibc's) CP932 tables; false when a byte sequence is
-// not a valid CP932 character, also one cut off by the end of the text.
-bool FromCp932(std::string_view bytes, std::string& utf8) {
-  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    return false;
-  }
-  // A CP932 character (1 or 2 bytes) becomes at most 3 bytes of UTF-8.
-  utf8.assign(bytes.size() * 3, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* out = utf8.data();
-  std::size_t outLeft = utf8.size();
-  const std::size_t done = ::iconv(cd, &in, &inLeft, &out, &outLeft);
-  ::iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1) || inLeft != 0) {
-    return false;
-  }
-  utf8.resize(utf8.size() - outLeft);
   return true;
 }
 
@@ -110,7 +85,7 @@ DecodedText DecodeText(std::string_view bytes) {
     result.utf8.assign(bytes);
     return result;
   }
-  if (FromCp932(bytes, result.utf8)) {
+  if (DecodeCp932(bytes, result.utf8)) {
     result.encoding = TextEncoding::ShiftJis;
     return result;
   }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An input file opened for reading, closed when it goes: the system's part of reading a
+// whole file (file_bytes.h). Names are UTF-8 on every system.
+
+namespace notarex::midi {
+
+class InputFile {
+ public:
+  enum class Kind { Regular, Folder, Other };
+
+  // Opens `path` (absolute or relative to the working folder) for reading; a folder
+  // opens too, so that it can be told apart. On failure error() says why.
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  bool ok() const { return error_.empty(); }
+  // The system's message for the failure of the last step; empty while all went well.
+  const std::string& error() const { return error_; }
+  Kind kind() const { return kind_; }
+  // The size the system reports for the open file (it may change while it is read).
+  std::uint64_t size() const { return size_; }
+
+  // Reads up to `wanted` bytes into `buffer`, fewer only at the end of the file; the
+  // count read, or false with error() set.
+  bool Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got);
+
+ private:
+  std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none is open
+  Kind kind_ = Kind::Other;
+  std::uint64_t size_ = 0;
+  std::string error_;
+};
+
+}  // namespace notarex::midi
