@@ -10,13 +10,6 @@ namespace notarex {
 
 namespace {
 
-// Metric-compatible replacements first (Debian's fonts-ipafont-gothic), then other
-// proportional Japanese gothic faces commonly installed.
-const char* const kPreferredFamilies[] = {
-    "IPAPGothic",         "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP",    "Noto Sans JP",
-    "Source Han Sans JP", "TakaoPGothic",  "IPAGothic",  "Droid Sans Fallback",
-};
-
 // The names that stand for "the default sans-serif face" rather than for a face chosen
 // by the desktop: Qt's generic Unix theme reports "Sans Serif", fontconfig's aliases
 // are "sans-serif" and "sans", and Qt falls back to "Helvetica" without any theme.
@@ -65,16 +58,19 @@ QFont WindowFont() {
   return font;
 }
 
-QStringList WindowFontSubstitutes() {
-  // A fixed list: asking the font database which families are installed would load it
-  // at start-up, which a batch run, showing no text, never needs. Missing families are
-  // skipped when a font is matched, and for a machine with none of them the system's
-  // font fallback still finds a face with Japanese glyphs.
-  QStringList result;
-  for (const char* name : kPreferredFamilies) {
-    result << QString::fromUtf8(name);
+QString WindowFontFamilyAmong(const QStringList& installed) {
+  const auto has = [&installed](const QString& family) {
+    return installed.contains(family, Qt::CaseInsensitive);
+  };
+  if (has(WindowFontFamily())) {
+    return WindowFontFamily();
   }
-  return result;
+  for (const QString& substitute : WindowFontSubstitutes()) {
+    if (has(substitute)) {
+      return substitute;
+    }
+  }
+  return WindowFontFamily();
 }
 
 void InstallFontSubstitutions() {

@@ -6,8 +6,10 @@
 namespace notarex {
 
 // The font of all windows: "ＭＳ Ｐゴシック", characters 12 pixels high (at 96 dpi),
-// regular. The family does not exist on Linux; InstallFontSubstitutions() maps it to
-// IPAPGothic, which has the same metrics, and then to other Japanese gothic faces.
+// regular. A Japanese Windows has that family and uses it. Where it is missing (Linux,
+// Wine, a Windows without Japanese fonts) InstallFontSubstitutions() maps it to the
+// faces of WindowFontSubstitutes(): IPAPGothic, which has the same metrics, and then
+// other Japanese gothic faces.
 
 // The family name the windows ask for.
 QString WindowFontFamily();
@@ -16,10 +18,19 @@ QString WindowFontFamily();
 // scale factor like every other layout measure.
 QFont WindowFont();
 
-// The families tried, in order, in place of WindowFontFamily(): IPAPGothic and its
-// relatives first, then other Japanese gothic faces. A fixed list that never asks the
-// font database; a machine with none of them relies on the system's font fallback.
+// The families tried, in order, in place of WindowFontFamily(), for this system: on
+// Windows the family's English name "MS PGothic" first, then IPAPGothic and its
+// relatives (the faces Wine finds on its host), then the Japanese faces of Windows
+// itself; on Linux IPAPGothic and its relatives, then other Japanese gothic faces. A
+// fixed list that never asks the font database (a batch run shows no text and never
+// loads it); a machine with none of them relies on the system's font fallback.
 QStringList WindowFontSubstitutes();
+
+// The family that the window font is drawn in on a system whose font database holds the
+// families `installed`: WindowFontFamily() itself when installed, else the first
+// installed of WindowFontSubstitutes(), else WindowFontFamily() (left to the system's
+// fallback). Case is ignored.
+QString WindowFontFamilyAmong(const QStringList& installed);
 
 // Registers WindowFontSubstitutes() for WindowFontFamily() with QFont. Call once at
 // start-up after the QApplication exists; later calls do nothing.

@@ -57,6 +57,7 @@ windows=(
   googletest
   wine
   wine64
+  fonts-wine
   zip
   locales
 )

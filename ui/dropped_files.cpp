@@ -1,11 +1,13 @@
 #include "ui/dropped_files.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QUrl>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "ui/path_text.h"
 
 namespace notarex {
 
@@ -22,7 +24,7 @@ std::string ExtensionTail(const QString& text) {
   std::string bytes;
   for (const QChar c : tail) {
     if (c.unicode() >= 0x80) {
-      return QFile::encodeName(tail.toString()).toStdString();
+      return PathBytes(tail.toString());
     }
     bytes += static_cast<char>(c.unicode());
   }
@@ -38,29 +40,25 @@ InputRowBatch DroppedInputRows(const QList<QUrl>& urls, const notarex::MidiFileF
   std::optional<std::string> lastTail;
   bool lastAccepted = false;
   for (const QUrl& url : urls) {
-    // Only files of this machine: "file://otherhost/..." is not one.
-    if (!url.isLocalFile() || !url.host().isEmpty()) {
+    std::optional<DroppedPath> path = DroppedLocalPath(url);
+    if (!path) {
       continue;
     }
-    // A decoded path without U+FFFD came from valid UTF-8 and its text encodes back to the
-    // path; otherwise the bytes are taken from the percent-encoded path.
-    QString decoded = url.toLocalFile();
-    if (!decoded.contains(QChar::ReplacementCharacter)) {
-      std::string tail = ExtensionTail(decoded);
-      if (tail != lastTail) {
-        lastAccepted = filter.Accepts(tail);
-        lastTail = std::move(tail);
-      }
-      if (lastAccepted) {
-        rows.texts.append(std::move(decoded));
+    if (path->bytes) {
+      const QByteArray& bytes = *path->bytes;
+      if (filter.Accepts(
+              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        rows.AddBytes(bytes);
       }
       continue;
     }
-    const QByteArray bytes =
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (filter.Accepts(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-      rows.AddBytes(bytes);
+    std::string tail = ExtensionTail(path->text);
+    if (tail != lastTail) {
+      lastAccepted = filter.Accepts(tail);
+      lastTail = std::move(tail);
+    }
+    if (lastAccepted) {
+      rows.texts.append(std::move(path->text));
     }
   }
   return rows;

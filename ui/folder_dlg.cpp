@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/path_text.h"
+
 namespace notarex {
 
 TFolderDlg::TFolderDlg(QWidget* owner, std::shared_ptr<FolderBrowser> browser)
@@ -24,7 +26,7 @@ bool TFolderDlg::Execute() {
     FolderName.clear();
     return false;
   }
-  FolderName = std::move(*chosen);
+  FolderName = NativeSeparators(std::move(*chosen));
   return true;
 }
 

@@ -20,9 +20,10 @@ class TFolderDlg : public QObject {
   // `browser` is the browser shown by Execute(); by default the platform's own.
   explicit TFolderDlg(QWidget* owner, std::shared_ptr<FolderBrowser> browser = nullptr);
 
-  // Shows the browser modally. True: the user confirmed a folder, now in FolderName
-  // exactly as the browser gave it (no trailing delimiter added). False: the user
-  // cancelled or closed the browser, and FolderName is empty.
+  // Shows the browser modally. True: the user confirmed a folder, now in FolderName as
+  // the browser gave it with the system's separators ("\" on Windows; no trailing
+  // delimiter added). False: the user cancelled or closed the browser, and FolderName is
+  // empty.
   bool Execute();
 
   QWidget* Owner() const;

@@ -1,10 +1,11 @@
 #include "ui/input_list.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QVariant>
+
+#include "ui/path_text.h"
 
 namespace notarex {
 
@@ -30,12 +31,12 @@ std::string InputRow(const QListWidget& list, int row) {
   if (bytes.isValid()) {
     return bytes.toByteArray().toStdString();
   }
-  return QFile::encodeName(item->text()).toStdString();
+  return PathBytes(item->text());
 }
 
 void InputRowBatch::AddBytes(const QByteArray& bytes) {
-  texts.append(QFile::decodeName(bytes));
-  if (QFile::encodeName(texts.back()) != bytes) {
+  texts.append(PathText(bytes));
+  if (PathBytes(texts.back()) != bytes.toStdString()) {
     oddBytes.emplace_back(texts.size() - 1, bytes);
   }
 }

@@ -10,9 +10,9 @@ class QListWidget;
 
 namespace notarex {
 
-// The input list in a list widget: each row shows its path's bytes decoded, and a row whose
-// text does not encode back to those bytes (a name that is not valid UTF-8) also holds the
-// bytes as item data, so that such a name keeps its bytes.
+// The input list in a list widget: each row shows its path's bytes decoded (PathText), and a
+// row whose text does not encode back to those bytes (a name that is not valid UTF-8) also
+// holds the bytes as item data, so that such a name keeps its bytes.
 
 // Rows for one insertion: each row's text, and the bytes of the rows whose text does not
 // encode back to their path, by position in `texts`, in ascending order.

@@ -1,6 +1,9 @@
 #include "ui/open_dialog.h"
 
 #include <QWidget>
+#include <utility>
+
+#include "ui/path_text.h"
 
 namespace notarex {
 
@@ -19,7 +22,10 @@ bool TOpenDialog::Execute() {
   if (!chosen || chosen->empty()) {
     return false;
   }
-  Files = std::move(*chosen);
+  Files.clear();
+  for (std::string& file : *chosen) {
+    Files.push_back(NativeSeparators(std::move(file)));
+  }
   FileName = Files.front();
   return true;
 }

@@ -27,7 +27,8 @@ class TOpenDialog : public QObject {
   std::vector<std::string> Files;  // every chosen file of the last confirmed dialog
   bool MultiSelect = false;
 
-  // Shows the dialog. On OK, FileName and Files hold the choice; on cancel nothing changes.
+  // Shows the dialog. On OK, FileName and Files hold the choice, with the system's
+  // separators ("\" on Windows); on cancel nothing changes.
   bool Execute();
 
  private:

@@ -18,6 +18,13 @@ inline void EnsureTestApplication() {
   if (QApplication::instance() != nullptr) {
     return;
   }
+#ifdef NOTAREX_TEST_FONT_DIR
+  // Qt's offscreen platform on Windows finds its fonts in the folder QT_QPA_FONTDIR
+  // names, not among the system's (see tests/ui/CMakeLists.txt).
+  if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+    qputenv("QT_QPA_FONTDIR", NOTAREX_TEST_FONT_DIR);
+  }
+#endif
   static int argc = 1;
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};

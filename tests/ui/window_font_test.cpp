@@ -29,18 +29,34 @@ TEST(WindowFont, AsksForMsPGothicAt12Pixels) {
   EXPECT_FALSE(font.italic());
 }
 
+TEST(WindowFont, TheFamilyItselfWhenInstalledElseTheFirstInstalledSubstitute) {
+  const QString family = WindowFontFamily();
+  const QStringList substitutes = WindowFontSubstitutes();
+  ASSERT_GE(substitutes.size(), 2);
+  const QString arial = QStringLiteral("Arial");
+  const struct {
+    QStringList installed;
+    QString chosen;
+  } cases[] = {
+      {{arial, substitutes[0], family}, family},
+      {{arial, substitutes[1], substitutes[0]}, substitutes[0]},  // the list's order counts
+      {{arial.toLower(), substitutes[1].toUpper()}, substitutes[1]},
+      {{arial}, family},  // none: the system's fallback
+      {{}, family},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowFontFamilyAmong(c.installed), c.chosen) << c.installed.join(u',').toStdString();
+  }
+}
+
 TEST(WindowFont, ResolvesToAnInstalledJapaneseFont) {
   EnsureTestApplication();
   const QStringList substitutes = WindowFontSubstitutes();
   ASSERT_FALSE(substitutes.isEmpty());
-  EXPECT_EQ(substitutes.first(), QStringLiteral("IPAPGothic"));  // metric-compatible first
   EXPECT_EQ(Lower(QFont::substitutes(WindowFontFamily())), Lower(substitutes));
   const QFontInfo info(WindowFont());
-  if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
-    EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
-  } else {
-    EXPECT_TRUE(substitutes.contains(info.family())) << info.family().toStdString();
-  }
+  const QString expected = WindowFontFamilyAmong(QFontDatabase::families());
+  EXPECT_EQ(info.family().toLower(), expected.toLower());
   EXPECT_EQ(info.pixelSize(), 12);
   // The Japanese texts of the windows have glyphs in it.
   const QFontMetrics metrics(WindowFont());
@@ -95,9 +111,7 @@ TEST(WindowFont, ApplicationFontIsTheGothicAtTheDesktopSizeUnlessTheDesktopChose
   // The gothic that the window font stands for, proportional for Latin letters too.
   const QFontInfo info(fromPoints);
   EXPECT_FALSE(info.fixedPitch()) << info.family().toStdString();
-  if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
-    EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
-  }
+  EXPECT_EQ(info.family().toLower(), WindowFontFamilyAmong(QFontDatabase::families()).toLower());
 }
 
 TEST(WindowFont, ADesktopFontIsKeptForTheApplication) {
