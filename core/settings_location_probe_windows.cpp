@@ -9,9 +9,9 @@
 
 // Windows: the settings file sits beside the program where the user may write there;
 // otherwise (an install into "Program Files") it is
-// %APPDATA%\notarex-runner\notarex-runner.ini, the default output folder is the user's
-// Music folder, else the profile folder, and a notarex.exe beside the program is the
-// default converter.
+// %APPDATA%\notarex-runner\notarex-runner.ini and the default output folder is the
+// user's Music folder, else the profile folder. In both places a notarex.exe beside the
+// program is the default converter: the program is unpacked together with it.
 
 namespace notarex {
 
@@ -61,6 +61,9 @@ SettingsLocation LocateSettings(const std::string& programPath) {
   SettingsLocation location;
   location.settingsPath = besidePath;
   location.defaultOutputFolder = programFolder;
+  if (FileExists(programFolder + std::string(kConverterFileName))) {
+    location.defaultConverterPath = programFolder + std::string(kConverterFileName);
+  }
   if (MayWriteFile(besidePath) || (!FileExists(besidePath) && MayCreateIn(programFolder))) {
     return location;
   }
@@ -76,9 +79,6 @@ SettingsLocation LocateSettings(const std::string& programPath) {
   }
   if (!userFolder.empty()) {
     location.defaultOutputFolder = IncludeTrailingDelimiter(userFolder);
-  }
-  if (FileExists(programFolder + std::string(kConverterFileName))) {
-    location.defaultConverterPath = programFolder + std::string(kConverterFileName);
   }
   return location;
 }

@@ -90,8 +90,8 @@ void TForm1::FormCreate() {
     settings.width = outer.width();
     settings.outputFolder = location.defaultOutputFolder;
   }
-  // Settings of the user's own (not beside the program) take the converter installed
-  // beside the program when they name none.
+  // Settings that name no converter take the default of their place: the converter
+  // installed beside the program, where the place has one (LocateSettings).
   if (settings.notarexPath.empty()) {
     settings.notarexPath = location.defaultConverterPath;
   }

@@ -249,8 +249,18 @@ TEST(WindowsSettingsLocationTest, WritableFolderKeepsTheSettingsBesideTheProgram
   EXPECT_EQ(location.settingsPath, folder.Path() + "notarex-runner.ini");
   EXPECT_EQ(location.defaultOutputFolder, folder.Path());
   EXPECT_FALSE(location.perUser);
+  EXPECT_EQ(location.defaultConverterPath, "");
   // The probe leaves nothing behind.
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// A program unpacked with its converter beside it uses that converter by default.
+TEST(WindowsSettingsLocationTest, ConverterBesideTheProgramIsTheDefault) {
+  const WindowsTempFolder folder;
+  Write(folder.Path() + "notarex.exe", "MZ");
+  const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
+  EXPECT_EQ(location.settingsPath, folder.Path() + "notarex-runner.ini");
+  EXPECT_EQ(location.defaultConverterPath, folder.Path() + "notarex.exe");
 }
 
 }  // namespace
