@@ -1,5 +1,9 @@
 #include "core/atomic_file_replace.h"
 
+#include <cerrno>
+
+#include "core/file_replace_steps.h"
+
 namespace notarex {
 
 FileReplaceResult FileReplaceResult::Failed(Failure failure, int error, std::string what) {
@@ -7,6 +11,31 @@ FileReplaceResult FileReplaceResult::Failed(Failure failure, int error, std::str
   result.failure = failure;
   result.error = error;
   result.message = std::move(what);
+  return result;
+}
+
+FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  const std::string target = ResolveSymbolicLinks(path);
+  bool exists = false;
+  FileReplaceResult result = CheckReplaceable(target, exists);
+  if (!result.ok()) {
+    return result;
+  }
+  AtomicFileReplacement replacement;
+  result = replacement.Begin(target, FileReplaceOptions{.keepAttributes = true});
+  if (result.ok()) {
+    result = replacement.Write(bytes);
+  }
+  if (result.ok()) {
+    result = replacement.Commit();
+  }
+  // The folder forbids a new file or the rename, but the file itself may be written.
+  const bool folderForbids = result.error == EACCES || result.error == EPERM;
+  if (!result.ok() && result.failure == FileReplaceResult::Failure::kCreate && folderForbids &&
+      exists) {
+    replacement.Abandon();
+    return RewriteInPlace(target, bytes);
+  }
   return result;
 }
 

@@ -1,4 +1,5 @@
 #include "core/atomic_file_replace.h"
+#include "core/file_replace_steps.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -95,14 +96,8 @@ std::string Describe(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
-// A folder that forbids creating or renaming files in it.
-bool FolderForbids(int error) {
-  return error == EACCES || error == EPERM;
-}
+}  // namespace
 
-// Writes `bytes` over the file at `path` in place and cuts it to their length. Room for
-// content longer than the old one is claimed before the first byte changes, so that a
-// full disk or a size limit leaves the old content whole.
 FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -147,8 +142,6 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
   }
   return FileReplaceResult::Success();
 }
-
-}  // namespace
 
 AtomicFileReplacement::~AtomicFileReplacement() {
   Abandon();
@@ -369,36 +362,20 @@ std::string ResolveSymbolicLinks(std::string path) {
   return path;
 }
 
-FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveSymbolicLinks(path);
-
-  bool exists = false;
+FileReplaceResult CheckReplaceable(const std::string& path, bool& exists) {
+  exists = false;
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
+  if (::stat(path.c_str(), &info) == 0) {
     // rename() would replace a read-only file without asking, so its own write
     // permission is checked here; a folder of that name cannot be replaced at all.
-    if (S_ISDIR(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (S_ISDIR(info.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
       const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
       return FileReplaceResult::Failed(Failure::kCreate, error,
-                                       Describe("cannot write " + target, error));
+                                       Describe("cannot write " + path, error));
     }
     exists = S_ISREG(info.st_mode);
   }
-
-  AtomicFileReplacement replacement;
-  FileReplaceResult result = replacement.Begin(target, FileReplaceOptions{.keepAttributes = true});
-  if (result.ok()) {
-    result = replacement.Write(bytes);
-  }
-  if (result.ok()) {
-    result = replacement.Commit();
-  }
-  // The folder forbids a new file or the rename, but the file itself may be written.
-  if (!result.ok() && result.failure == Failure::kCreate && FolderForbids(result.error) && exists) {
-    replacement.Abandon();
-    return RewriteInPlace(target, bytes);
-  }
-  return result;
+  return FileReplaceResult::Success();
 }
 
 void RemovePendingTemporaryFileOnSignal() {

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "core/atomic_file_replace.h"
+#include "core/file_replace_steps.h"
 #include "core/path_rules.h"
 #include "core/temporary_file_cleanup.h"
 #include "core/temporary_file_names.h"
 #include "core/wide_text.h"
+#include "core/windows_error.h"
 
 // Windows: the temporary file is always named (the system has no unnamed files). It is
 // opened without sharing, so that no other process can take it for abandoned while its
@@ -41,43 +43,12 @@ unsigned long NextNameNumber() {
   return n;
 }
 
-// The errno value that names the cause of a system error.
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_INVALID_NAME:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
-
 std::string Describe(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
 FileReplaceResult FailedWith(Failure failure, DWORD systemError, const std::string& what) {
-  const int error = ErrnoOf(systemError);
+  const int error = ErrnoOfWindowsError(systemError);
   return FileReplaceResult::Failed(failure, error, Describe(what, error));
 }
 
@@ -94,14 +65,15 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// A folder that forbids creating or renaming files in it.
-bool FolderForbids(int error) {
-  return error == EACCES || error == EPERM;
+HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
-// Writes `bytes` over the file at `path` in place and cuts it to their length. Room for
-// content longer than the old one is claimed before the first byte changes, so that a
-// full disk leaves the old content whole.
+// The pending temporary file, for RemovePendingTemporaryFileOnSignal.
+std::wstring g_pendingPath;
+
+}  // namespace
+
 FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes) {
   HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -136,15 +108,6 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
   ::CloseHandle(file);
   return FileReplaceResult::Success();
 }
-
-HANDLE HandleOf(int fd) {
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-}
-
-// The pending temporary file, for RemovePendingTemporaryFileOnSignal.
-std::wstring g_pendingPath;
-
-}  // namespace
 
 AtomicFileReplacement::~AtomicFileReplacement() {
   Abandon();
@@ -268,37 +231,24 @@ std::string ResolveSymbolicLinks(std::string path) {
   return path;
 }
 
-FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  bool exists = false;
+FileReplaceResult CheckReplaceable(const std::string& path, bool& exists) {
+  exists = false;
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    // MoveFileExW refuses to replace a read-only file, but says so only after the
-    // content has been written; a folder of that name cannot be replaced at all.
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return FileReplaceResult::Failed(Failure::kCreate, EISDIR,
-                                       Describe("cannot write " + path, EISDIR));
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      return FileReplaceResult::Failed(Failure::kCreate, EACCES,
-                                       Describe("cannot write " + path, EACCES));
-    }
-    exists = true;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return FileReplaceResult::Success();
   }
-
-  AtomicFileReplacement replacement;
-  FileReplaceResult result = replacement.Begin(path, FileReplaceOptions{.keepAttributes = true});
-  if (result.ok()) {
-    result = replacement.Write(bytes);
+  // MoveFileExW refuses to replace a read-only file, but says so only after the content
+  // has been written; a folder of that name cannot be replaced at all.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return FileReplaceResult::Failed(Failure::kCreate, EISDIR,
+                                     Describe("cannot write " + path, EISDIR));
   }
-  if (result.ok()) {
-    result = replacement.Commit();
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return FileReplaceResult::Failed(Failure::kCreate, EACCES,
+                                     Describe("cannot write " + path, EACCES));
   }
-  // The folder forbids a new file or the move, but the file itself may be written.
-  if (!result.ok() && result.failure == Failure::kCreate && FolderForbids(result.error) && exists) {
-    replacement.Abandon();
-    return RewriteInPlace(path, bytes);
-  }
-  return result;
+  exists = true;
+  return FileReplaceResult::Success();
 }
 
 void RemovePendingTemporaryFileOnSignal() {

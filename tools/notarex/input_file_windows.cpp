@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/wide_text.h"
-#include "tools/notarex/windows_error.h"
+#include "core/windows_error.h"
 
 namespace notarex::midi {
 

@@ -1,11 +1,11 @@
-#include "tools/notarex/windows_error.h"
+#include "core/windows_error.h"
 
 #include <windows.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace notarex::midi {
+namespace notarex {
 
 int ErrnoOfWindowsError(unsigned long code) {
   switch (code) {
@@ -51,4 +51,4 @@ std::string WindowsErrorText(unsigned long code) {
   return std::strerror(ErrnoOfWindowsError(code));
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex

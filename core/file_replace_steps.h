@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/atomic_file_replace.h"
+
+// The system's steps of ReplaceFileContents (atomic_file_replace.h), one file per system.
+
+namespace notarex {
+
+// Refuses (kCreate) what can never be replaced by a new file: a folder bearing the name,
+// a file the user may not write. `exists` tells whether a regular file is there.
+FileReplaceResult CheckReplaceable(const std::string& path, bool& exists);
+
+// Writes `bytes` over the existing file at `path` in place and cuts it to their length.
+// Room for content longer than the old one is claimed before the first byte changes, so
+// that a full disk or a size limit leaves the old content whole.
+FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes);
+
+}  // namespace notarex
