@@ -6,7 +6,8 @@
 # 2. that the unpacked programs start on a Windows with nothing else installed: a new,
 #    empty Wine prefix (Japanese locale), nothing on WINEPATH, Qt with its windows
 #    platform (on Xvfb when there is no display): notarex.exe --version, and a batch run
-#    of notarex-runner.exe whose .mus files match the Linux notarex's byte for byte.
+#    of notarex-runner.exe whose .mus files match the Linux notarex's byte for byte;
+# 3. that a log-off while the window is open writes the settings and ends the program.
 #   tests/windows/portable_check.sh [windows build folder] [Linux notarex]
 # (defaults: build-windows, build/notarex)
 set -euo pipefail
@@ -95,4 +96,24 @@ case "$output" in
   *) fail "notarex.exe --version printed \"$output\", not the version $version" ;;
 esac
 batch_run_check "$work/run" "$portable" "$linux_notarex" "${wine_fresh[@]}"
+
+echo "== log-off"
+# The window is open when the user logs off: Windows asks it (WM_QUERYENDSESSION), then
+# ends the session (WM_ENDSESSION). The program must agree, write its settings and end.
+probe="$windows_build/tests/end_session_probe.exe"
+[ -f "$probe" ] || fail "no $probe (the Windows build makes it)"
+cp -r "$portable" "$work/logoff"
+printf '[Setting]\r\nIconCnv=0\r\nScale=2\r\n' >"$work/logoff/notarex-runner.ini"
+"${wine_fresh[@]}" "$work/logoff/notarex-runner.exe" &
+runner=$!
+"${wine_fresh[@]}" "$probe" || fail "the session's end was not taken (end_session_probe: $?)"
+ended() { ! kill -0 "$runner" 2>/dev/null; }
+poll_until 30 ended || fail "notarex-runner.exe still runs after the session's end"
+wait "$runner" || fail "notarex-runner.exe ended with exit code $? at the session's end"
+settings=$(tr -d '\r' <"$work/logoff/notarex-runner.ini")
+for line in Version=503 IconCnv=0 Scale=2 "notarexPath=$(windows_path "$work/logoff/notarex.exe")"; do
+  grep -qxF -- "$line" <<<"$settings" ||
+    fail "the settings written at log-off lack \"$line\":"$'\n'"$settings"
+done
+echo "log-off: the window agreed, wrote its settings and ended"
 echo "portable_check: passed"
