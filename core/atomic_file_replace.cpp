@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include "core/file_replace_steps.h"
+#include "core/path_rules.h"
+#include "core/temporary_file_names.h"
 
 namespace notarex {
 
@@ -12,6 +14,18 @@ FileReplaceResult FileReplaceResult::Failed(Failure failure, int error, std::str
   result.error = error;
   result.message = std::move(what);
   return result;
+}
+
+AtomicFileReplacement::~AtomicFileReplacement() {
+  Abandon();
+}
+
+void AtomicFileReplacement::Prepare(const std::string& finalPath) {
+  Abandon();
+  finalPath_ = finalPath;
+  folder_ = ExtractFilePath(finalPath);
+  stem_ = TemporaryNameStem(ExtractFileName(finalPath));
+  RemoveAbandonedTemporaryFiles(folder_, stem_);
 }
 
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes) {

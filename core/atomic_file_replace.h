@@ -74,6 +74,9 @@ class AtomicFileReplacement {
   void Abandon();
 
  private:
+  // Drops a replacement under way, takes `finalPath` and removes the abandoned temporary
+  // files of its name.
+  void Prepare(const std::string& finalPath);
   FileReplaceResult OpenUnnamed(const std::string& folder);
   FileReplaceResult OpenNamed(const std::string& folder);
   FileReplaceResult LinkUnnamed();
@@ -102,8 +105,10 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
 // nothing); `path` itself when it is no link.
 std::string ResolveSymbolicLinks(std::string path);
 
+#ifndef _WIN32
 // Removes the temporary file of the replacement under way, if it has a name at this
 // moment. Only for a handler of a signal that ends the process: async-signal-safe.
 void RemovePendingTemporaryFileOnSignal();
+#endif
 
 }  // namespace notarex

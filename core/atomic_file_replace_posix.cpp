@@ -143,18 +143,9 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
   return FileReplaceResult::Success();
 }
 
-AtomicFileReplacement::~AtomicFileReplacement() {
-  Abandon();
-}
-
 FileReplaceResult AtomicFileReplacement::Begin(const std::string& finalPath,
                                                const FileReplaceOptions& options) {
-  Abandon();
-  finalPath_ = finalPath;
-  folder_ = ExtractFilePath(finalPath);
-  stem_ = TemporaryNameStem(ExtractFileName(finalPath));
-
-  RemoveAbandonedTemporaryFiles(folder_, stem_);
+  Prepare(finalPath);
   FileReplaceResult opened = FileReplaceResult::Success();
   if (options.allowUnnamed) {
     opened = OpenUnnamed(folder_);

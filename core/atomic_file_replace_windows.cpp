@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -26,22 +27,7 @@ namespace {
 
 using Failure = FileReplaceResult::Failure;
 
-unsigned long g_nameCounter = 0;
-CRITICAL_SECTION* NameCounterLock() {
-  static CRITICAL_SECTION lock = [] {
-    CRITICAL_SECTION section;
-    ::InitializeCriticalSection(&section);
-    return section;
-  }();
-  return &lock;
-}
-
-unsigned long NextNameNumber() {
-  ::EnterCriticalSection(NameCounterLock());
-  const unsigned long n = g_nameCounter++;
-  ::LeaveCriticalSection(NameCounterLock());
-  return n;
-}
+std::atomic<unsigned long> g_nameCounter{0};
 
 std::string Describe(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
@@ -68,9 +54,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 HANDLE HandleOf(int fd) {
   return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
-
-// The pending temporary file, for RemovePendingTemporaryFileOnSignal.
-std::wstring g_pendingPath;
 
 }  // namespace
 
@@ -109,17 +92,9 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
   return FileReplaceResult::Success();
 }
 
-AtomicFileReplacement::~AtomicFileReplacement() {
-  Abandon();
-}
-
 FileReplaceResult AtomicFileReplacement::Begin(const std::string& finalPath,
                                                const FileReplaceOptions& options) {
-  Abandon();
-  finalPath_ = finalPath;
-  folder_ = ExtractFilePath(finalPath);
-  stem_ = TemporaryNameStem(ExtractFileName(finalPath));
-  RemoveAbandonedTemporaryFiles(folder_, stem_);
+  Prepare(finalPath);
   const FileReplaceResult opened = OpenNamed(folder_);
   if (!opened.ok()) {
     return opened;
@@ -142,7 +117,7 @@ FileReplaceResult AtomicFileReplacement::Begin(const std::string& finalPath,
 FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string candidate =
-        folder + TemporaryFileName(stem_, CurrentProcessId(), NextNameNumber());
+        folder + TemporaryFileName(stem_, CurrentProcessId(), g_nameCounter++);
     const std::wstring wide = WideFromUtf8(candidate);
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -163,7 +138,6 @@ FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
     }
     fd_ = fd;
     tempPath_ = candidate;
-    g_pendingPath = wide;
     return FileReplaceResult::Success();
   }
   return FileReplaceResult::Failed(
@@ -209,7 +183,6 @@ FileReplaceResult AtomicFileReplacement::Commit() {
     return failed(Failure::kCreate, "cannot replace ");
   }
   tempPath_.clear();
-  g_pendingPath.clear();
   return FileReplaceResult::Success();
 }
 
@@ -221,7 +194,6 @@ void AtomicFileReplacement::Abandon() {
   if (!tempPath_.empty()) {
     ::DeleteFileW(WideFromUtf8(tempPath_).c_str());
     tempPath_.clear();
-    g_pendingPath.clear();
   }
 }
 
@@ -249,12 +221,6 @@ FileReplaceResult CheckReplaceable(const std::string& path, bool& exists) {
   }
   exists = true;
   return FileReplaceResult::Success();
-}
-
-void RemovePendingTemporaryFileOnSignal() {
-  if (!g_pendingPath.empty()) {
-    ::DeleteFileW(g_pendingPath.c_str());
-  }
 }
 
 }  // namespace notarex

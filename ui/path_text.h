@@ -10,8 +10,8 @@ class QUrl;
 namespace notarex {
 
 // Paths between the windows' texts and the program's byte strings, as the system names
-// them: on Windows UTF-8 with "\" between the names; on Linux the bytes of the file
-// system (QFile's encoding, UTF-8) with "/".
+// them: on Windows UTF-8 with "\" between the names; on Linux the file names' own bytes
+// in QFile's encoding (UTF-8) with "/".
 
 // The bytes of the path shown as `text`.
 std::string PathBytes(const QString& text);
