@@ -193,7 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
         ToleratedCase{"BytesAfterTheLastChunk",
                       Concat({Header(0, 1, 96), Chunk("MTrk", kNote), ByteVector{0, 0, 0x1A}}),
                       {"1/0/1/0/60/100", "1/96/0/0/60/0"},
-                      {"3 bytes after the last chunk (from offset 34) not read"}}),
+                      {"3 bytes after the last chunk (from offset 34) not read"}},
+        // A file cut short after its last whole track, 7 of the next chunk header's 8
+        // bytes still there.
+        ToleratedCase{"CutInsideAChunkHeaderAfterTheLastWholeTrack",
+                      Concat({Header(1, 3, 96), Chunk("MTrk", kNote), Chunk("MTrk", kNote),
+                              Raw("MTrk\0\0\0")}),
+                      {"1/0/1/0/60/100", "1/96/0/0/60/0", "2/0/1/0/60/100", "2/96/0/0/60/0"},
+                      {"the header declares 3 tracks, the file holds 2",
+                       "the file ends inside a chunk header: 7 bytes (from offset 54) not read"}},
+        ToleratedCase{"CutAfterTheFirstByteOfAChunkHeader",
+                      Concat({Header(1, 2, 96), Chunk("MTrk", kNote), Raw("M")}),
+                      {"1/0/1/0/60/100", "1/96/0/0/60/0"},
+                      {"the header declares 2 tracks, the file holds 1",
+                       "the file ends inside a chunk header: 1 byte (from offset 34) not read"}}),
     [](const ::testing::TestParamInfo<ToleratedCase>& info) { return info.param.name; });
 
 TEST(MidiReader, KeepsRunningStatusAcrossMetaAndSysExEvents) {

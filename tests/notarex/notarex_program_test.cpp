@@ -276,6 +276,21 @@ TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
   EXPECT_THAT(ReadFile(work_ / "short.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
 }
 
+TEST_F(NotarexProgram, ConvertsAFileCutInsideAChunkHeaderAndNamesTheBytesLeftUnread) {
+  // The header declares 3 tracks; the file ends 7 bytes into the second track's header.
+  const testing::ByteVector smf = testing::Concat(
+      {testing::Header(1, 3, 96), testing::Track({0x00, 0x90, 60, 1, 0x10, 0x80, 60, 0}),
+       testing::ByteVector{'M', 'T', 'r', 'k', 0, 0, 0}});
+  WriteFile(work_ / "cut.mid", testing::AsString(smf));
+  const testing::ProgramRun run = Run({"/x1", "cut.mid"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "notarex: cut.mid: warning: the header declares 3 tracks, the file holds 1\n"
+            "notarex: cut.mid: warning: the file ends inside a chunk header: 7 bytes (from "
+            "offset 30) not read\n");
+  EXPECT_THAT(ReadFile(work_ / "cut.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
+}
+
 TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
   // Note-on velocities 0xCC and 0xFF, as a tablature editor's examples hold them.
   const testing::ByteVector smf =

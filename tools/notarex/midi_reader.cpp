@@ -224,6 +224,14 @@ ReadResult ReadMidiFile(Bytes bytes) {
   if (file.tracks.size() < wanted) {
     file.warnings.push_back("the header declares " + std::to_string(wanted) +
                             " tracks, the file holds " + std::to_string(file.tracks.size()));
+    // A file cut short inside the header of the next chunk: the tracks before it are
+    // whole, and the few bytes of the cut header are named.
+    if (pos < smf.size()) {
+      const std::uint64_t cut = smf.size() - pos;
+      file.warnings.push_back("the file ends inside a chunk header: " + std::to_string(cut) +
+                              (cut == 1 ? " byte" : " bytes") + " (from offset " +
+                              std::to_string(base + pos) + ") not read");
+    }
   } else {
     CheckTheRest(smf, pos, base, file);
   }
