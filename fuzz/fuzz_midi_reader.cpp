@@ -1,29 +1,19 @@
 // libFuzzer target over the converter's MIDI reader and .mus writer: any input must
-// be read or refused without a crash, a hang or memory beyond a bound of its size.
+// be read or refused without a crash, a hang or memory beyond a bound of its size, and
+// what is written, in each of the three note-name styles, must be a .mus text that holds
+// to its format (MusOutputCheck); a refused input writes nothing.
+// Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "tools/notarex/byte_sink.h"
 #include "tools/notarex/midi_reader.h"
+#include "tools/notarex/mus_output_check.h"
 #include "tools/notarex/mus_writer.h"
 #include "tools/notarex/track_event_reader.h"
-
-namespace {
-
-// Counts the output instead of keeping it, so that large outputs cost no memory.
-class CountingSink final : public notarex::midi::ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    size += bytes.size();
-    return true;
-  }
-  std::size_t size = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace notarex::midi;
@@ -45,10 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lastTick = event.tick;
     }
   }
-  for (const NoteNameStyle style : {NoteNameStyle::Italian, NoteNameStyle::German}) {
-    CountingSink sink;
-    const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, sink);
+  // The check keeps only the line being written, so that large outputs cost no memory.
+  for (const NoteNameStyle style :
+       {NoteNameStyle::Italian, NoteNameStyle::English, NoteNameStyle::German}) {
+    MusOutputCheck check(style);
+    const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, check);
     if (written.ok == !written.error.empty()) {
+      __builtin_trap();
+    }
+    if (!written.ok) {
+      if (check.size() != 0) {
+        std::fprintf(stderr, "%llu bytes written for a refused input: %s\n",
+                     static_cast<unsigned long long>(check.size()), written.error.c_str());
+        __builtin_trap();
+      }
+      continue;
+    }
+    const std::string fault = check.Finish();
+    if (!fault.empty()) {
+      std::fprintf(stderr, "style %d: %s\n", static_cast<int>(style), fault.c_str());
       __builtin_trap();
     }
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (seconds per target: $1, default 60), seeded from fuzz/corpus/<target>/ when present.
+# (seconds per target: $1, default 60), seeded from fuzz/corpus/<target>/ when present,
+# with the dictionary fuzz/<target>.dict when present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -13,10 +14,17 @@ for fuzzer in build-fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  # The MIDI reader also starts from the real files of the tests.
-  [ "$name" = fuzz_midi_reader ] && seeds+=(tests/data)
+  # The MIDI reader also starts from the real files of the tests, cut to a few KB.
+  cut=""
+  if [ "$name" = fuzz_midi_reader ]; then
+    cut=$(mktemp -d)
+    python3 fuzz/cut_seeds.py tests/data "$cut" >/dev/null
+    seeds+=("$cut")
+  fi
+  options=()
+  [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
   echo "-- $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work" "${seeds[@]}"
-  rm -rf "$work"
+    "${options[@]}" "$work" "${seeds[@]}"
+  rm -rf "$work" ${cut:+"$cut"}
 done
