@@ -1,11 +1,14 @@
 // The program block: the application object, the main window (whose creation decides
 // between the batch run and the interactive start), the About box and the message loop.
+// A batch run shows nothing unless a box must be shown: it creates no About box, and
+// the icon and the fonts are loaded only for a box that is shown.
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +62,6 @@ int main(int argc, char* argv[]) {
   notarex::InstallJapaneseStandardTranslations(app);
   notarex::InstallFontSubstitutions();
   notarex::InstallApplicationFont();
-  QApplication::setWindowIcon(notarex::MainIcon());
 
   notarex::TForm1Startup startup;
   startup.programPath = notarex::ProgramPath();
@@ -84,8 +86,9 @@ int main(int argc, char* argv[]) {
   notarex::EndingRequest ending;
   const auto unattended = [&ending, noDisplay] { return noDisplay || ending.IsRequested(); };
   notarex::QtMessageBoxes shownBoxes;
+  notarex::IconInstallingMessageBoxes iconedBoxes(shownBoxes);
   notarex::WrittenMessageBoxes writtenBoxes(std::cerr);
-  notarex::RoutedMessageBoxes boxes(shownBoxes, writtenBoxes, unattended);
+  notarex::RoutedMessageBoxes boxes(iconedBoxes, writtenBoxes, unattended);
   notarex::NativeProgramLauncher launcher;
   notarex::QtFileChooser fileChooser;
   notarex::TForm1Services services{
@@ -99,6 +102,7 @@ int main(int argc, char* argv[]) {
               std::cerr << notarex::kApplicationTitle << ": " << notarex::StandardErrorText(message)
                         << std::endl;
             } else {
+              notarex::InstallApplicationIcon();
               notarex::ShowStandardErrorBox(nullptr, message);
             }
           },
@@ -130,6 +134,11 @@ int main(int argc, char* argv[]) {
                      }
                    });
 
+  // A batch run builds no window: it launches the converter (or shows why not) and ends.
+  if (notarex::RunBatchWithoutWindow(startup, services)) {
+    return 0;
+  }
+
   notarex::TForm1 form(startup, services);
   readyForm = &form;
   if (closePending) {
@@ -139,8 +148,11 @@ int main(int argc, char* argv[]) {
   // From here on the message boxes belong to the main window, so the desktop puts them
   // over it and gives them the focus; those of a batch run belong to the application.
   shownBoxes.SetParent(&form);
-  notarex::TAboutBox aboutBox;
-  form.SetAboutBox(&aboutBox);
+  // Only the interactive start can show the About box.
+  std::optional<notarex::TAboutBox> aboutBox;
+  if (!form.IsBatchRun()) {
+    form.SetAboutBox(&aboutBox.emplace());
+  }
 
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] {
     if (!form.IsBatchRun()) {

@@ -7,8 +7,10 @@ same platform plugin, many times each. The two alternate run by run, so that eac
 run starts right after another Qt program has run, as on a desktop; a stall that only
 such a start suffers shows in the slowest quartile even where the median hides it.
 Prints, for each, the median and the mean of the slowest quarter of the runs, and their
-ratios (goal: 1.5 or below for both); then the same figures for batch runs started back
-to back, where such a stall would not show.
+ratios (goal: 1.15 or below for both: a batch run shows nothing, so it should cost little
+more than Qt's own start); then the same figures for batch runs started back to back,
+where such a stall would not show. The machine's load average is printed with them:
+figures taken while other programs compete for the processor are noisy.
 
     python3 bench/batch_run_startup.py --build build-rel [--runs 30]
 """
@@ -84,7 +86,9 @@ def main():
           f"slowest quartile {qs * 1000:.1f} ms, slowest {max(baseline) * 1000:.1f} ms")
     print(f"batch run back to back: median {statistics.median(back_to_back) * 1000:.1f} ms, "
           f"slowest quartile {slowest_quartile(back_to_back) * 1000:.1f} ms")
-    print(f"median ratio {b / q:.2f}, slowest-quartile ratio {bs / qs:.2f} (goal <= 1.5)")
+    print(f"median ratio {b / q:.2f}, slowest-quartile ratio {bs / qs:.2f} (goal <= 1.15)")
+    print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())}, "
+          f"{os.cpu_count()} processors")
 
 
 if __name__ == "__main__":

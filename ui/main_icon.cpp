@@ -1,5 +1,6 @@
 #include "ui/main_icon.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -37,6 +38,18 @@ QIcon MainIcon() {
   QIcon icon;
   icon.addPixmap(MainIconPixmap());
   return icon;
+}
+
+void InstallApplicationIcon() {
+  if (QApplication::windowIcon().isNull()) {
+    QApplication::setWindowIcon(MainIcon());
+  }
+}
+
+MessageAnswer IconInstallingMessageBoxes::Show(std::string_view text, std::string_view caption,
+                                               MessageButtons buttons) {
+  InstallApplicationIcon();
+  return shown_.Show(text, caption, buttons);
 }
 
 }  // namespace notarex

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
+#include <string_view>
+
+#include "core/message_boxes.h"
 
 namespace notarex {
 
@@ -21,5 +24,25 @@ QIcon MainIcon();
 
 // The icon's one 32 x 32 image, for the About box.
 QPixmap MainIconPixmap();
+
+// Makes MainIcon() the application's window icon, which every window and box without
+// an icon of its own shows, unless the application has one already; only then is the
+// icon decoded. It
+// is set when the first window or box is about to be shown, never before: a batch run
+// that shows nothing loads no image.
+void InstallApplicationIcon();
+
+// Message boxes that give the application its icon (InstallApplicationIcon) before the
+// first one is shown, then show it through `shown`.
+class IconInstallingMessageBoxes : public MessageBoxes {
+ public:
+  explicit IconInstallingMessageBoxes(MessageBoxes& shown) : shown_(shown) {}
+
+  MessageAnswer Show(std::string_view text, std::string_view caption,
+                     MessageButtons buttons) override;
+
+ private:
+  MessageBoxes& shown_;
+};
 
 }  // namespace notarex

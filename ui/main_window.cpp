@@ -20,6 +20,7 @@
 #include "ui/dropped_files.h"
 #include "ui/folder_dlg.h"
 #include "ui/input_list.h"
+#include "ui/main_icon.h"
 #include "ui/open_dialog.h"
 #include "ui/output_folder_label.h"
 #include "ui/settings_homes.h"
@@ -75,19 +76,21 @@ std::string TForm1::SettingsPath() const {
   return notarex::LocateSettings(startup_.programPath).settingsPath;
 }
 
-void TForm1::FormCreate() {
-  const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
-  const QRect outer = frame_.OuterBounds();
+namespace {
+
+// The settings of the start, with `height` and `width` as the window's defaults.
+notarex::Settings LoadStartSettings(const notarex::SettingsLocation& location, int height,
+                                    int width, const TForm1Services& services) {
   notarex::Settings settings;
   try {
-    settings = notarex::LoadSettings(location.settingsPath, outer.height(), outer.width(),
-                                     location.defaultOutputFolder);
+    settings =
+        notarex::LoadSettings(location.settingsPath, height, width, location.defaultOutputFolder);
   } catch (const notarex::SettingsFileError& error) {
     // The file cannot be read: say so, then go on with all defaults.
-    services_.showErrorBox(error.what());
+    services.showErrorBox(error.what());
     settings = notarex::Settings{};
-    settings.height = outer.height();
-    settings.width = outer.width();
+    settings.height = height;
+    settings.width = width;
     settings.outputFolder = location.defaultOutputFolder;
   }
   // Settings that name no converter take the default of their place: the converter
@@ -95,6 +98,35 @@ void TForm1::FormCreate() {
   if (settings.notarexPath.empty()) {
     settings.notarexPath = location.defaultConverterPath;
   }
+  return settings;
+}
+
+// The note-name index of the settings, as the menu marks it (an unknown one marks the
+// first item).
+int ScaleOf(const notarex::Settings& settings) {
+  return settings.scale >= 0 && settings.scale <= 2 ? settings.scale : 0;
+}
+
+}  // namespace
+
+bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& services) {
+  const notarex::SettingsLocation location = notarex::LocateSettings(startup.programPath);
+  // The same choice as FormCreate's, taken without a box; an unreadable file, whose
+  // defaults start a batch run, is reported by the load below, once.
+  if (!notarex::StartsBatchRun(location.settingsPath, startup.arguments)) {
+    return false;
+  }
+  const notarex::Settings settings = LoadStartSettings(location, 0, 0, services);
+  notarex::RunBatch(startup.arguments, settings.notarexPath, ScaleOf(settings), services.boxes,
+                    services.launcher);
+  return true;
+}
+
+void TForm1::FormCreate() {
+  const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
+  const QRect outer = frame_.OuterBounds();
+  const notarex::Settings settings =
+      LoadStartSettings(location, outer.height(), outer.width(), services_);
   frame_.SetOuterBounds(QRect(settings.left, settings.top, settings.width, settings.height));
   ShowOptions(settings, ui_);
 
@@ -115,7 +147,8 @@ void TForm1::BatchRun() {
 void TForm1::InteractiveStart() {
   setAcceptDrops(true);
   helpFile_ = notarex::ChangeFileExt(startup_.programPath, ".hlp");
-  QApplication::setWindowIcon(windowIcon());
+  InstallApplicationIcon();
+  setWindowIcon(QApplication::windowIcon());
   FormResize();
   show();
   if (!notarex::FileExists(ui_.OpenDialog2->FileName)) {

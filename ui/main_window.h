@@ -43,6 +43,12 @@ struct TForm1Services {
   std::function<void()> requestQuit;
 };
 
+// The batch run of a start whose settings turn it on (IconCnv, and arguments given), as
+// TForm1's FormCreate would run it, but without building any window: the settings are
+// loaded (an unreadable file is reported), the converter is launched or the boxes say
+// why not. False, having done nothing, for an interactive start.
+bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& services);
+
 // The main window: the input list, the output folder with the run button, and the menu.
 // Its components are found by their object names (findChild), e.g. "ListBox1".
 class TForm1 : public QMainWindow {

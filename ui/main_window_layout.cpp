@@ -17,7 +17,6 @@
 #include "core/converter_launch.h"
 #include "platform/window_font.h"
 #include "ui/folder_dlg.h"
-#include "ui/main_icon.h"
 #include "ui/open_dialog.h"
 
 namespace notarex {
@@ -176,7 +175,7 @@ TForm1Components BuildTForm1Layout(QMainWindow& window, notarex::FileChooser& fi
   window.setObjectName(QStringLiteral("Form1"));
   window.setWindowTitle(Text(notarex::kApplicationTitle));
   window.setFont(WindowFont());
-  window.setWindowIcon(MainIcon());
+  // The icon is set when the window is first shown (TForm1::InteractiveStart).
 
   TForm1Components ui;
   BuildMenu(window, ui);

@@ -53,6 +53,9 @@ class RunnerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    // The front-end writes nothing to its standard output; what libraries report there
+    // (fontconfig's FC_DEBUG) is kept with the standard error.
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
     if (!workingFolder.empty()) {
       posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
@@ -95,7 +98,7 @@ class RunnerProcess {
     return Start(arguments, environment, workingFolder) ? WaitForExit() : -3;
   }
 
-  // What the process wrote to its standard error.
+  // What the process wrote to its standard error (and its standard output).
   std::string StandardError() const { return ReadFile(stderrPath_); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "tests/ui/ui_test_app.h"
 
@@ -75,6 +77,35 @@ TEST(MainIcon, PixmapAndIconComeFromTheSameImage) {
   const QIcon icon = MainIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), image);
+}
+
+// A box shown without any window before it (a batch run's) carries the program icon:
+// it is installed as the application's icon just before the box is shown, not sooner.
+TEST(MainIcon, MessageBoxesInstallTheIconBeforeTheFirstBoxOnly) {
+  EnsureTestApplication();
+  QApplication::setWindowIcon(QIcon());
+  struct IconAtShow : MessageBoxes {
+    MessageAnswer Show(std::string_view, std::string_view, MessageButtons) override {
+      icons.push_back(QApplication::windowIcon());
+      return MessageAnswer::Cancel;
+    }
+    std::vector<QIcon> icons;
+  } shown;
+  IconInstallingMessageBoxes boxes(shown);
+  EXPECT_TRUE(QApplication::windowIcon().isNull());  // nothing is loaded until a box shows
+  EXPECT_EQ(boxes.Show("text", "caption", MessageButtons::OkCancel), MessageAnswer::Cancel);
+  ASSERT_EQ(shown.icons.size(), 1u);
+  EXPECT_EQ(shown.icons[0].pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            MainIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32));
+  // An icon the application has already is kept.
+  QPixmap other(16, 16);
+  other.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(other));
+  const qint64 key = QApplication::windowIcon().cacheKey();
+  boxes.Show("text", "caption", MessageButtons::Ok);
+  ASSERT_EQ(shown.icons.size(), 2u);
+  EXPECT_EQ(shown.icons[1].cacheKey(), key);
+  QApplication::setWindowIcon(QIcon());
 }
 
 // The checked-in icon is what the script draws.

@@ -64,6 +64,17 @@ class MainWindowTest : public ::testing::Test {
     WriteSettings(more);
   }
 
+  TForm1Services Services() {
+    return TForm1Services{
+        .boxes = boxes,
+        .launcher = launcher,
+        .fileChooser = files,
+        .folderBrowser = foldersOwner,
+        .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
+        .requestQuit = [this] { ++quitRequests; },
+    };
+  }
+
   std::unique_ptr<TForm1> Start(const std::vector<std::string>& arguments = {}) {
     TForm1Services services{
         .boxes = boxes,

@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 
+#include "platform/window_font.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/main_icon.h"
 
 namespace notarex::testing {
 namespace {
@@ -27,9 +32,56 @@ TEST_F(StartupTest, BatchRunLaunchesInTheFirstArgumentsFolderAndQuitsUnseen) {
         launcher.launches[0],
         (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"", temp / "docs/"}));
     EXPECT_TRUE(boxes.shown.empty());
+    // A window that is never shown gets no icon.
+    EXPECT_FALSE(form->testAttribute(Qt::WA_SetWindowIcon));
   }
   // The window was never closed, so nothing was written.
   EXPECT_EQ(ReadFile(settingsPath), before);
+}
+
+// The program's batch run, which builds no window at all: the same launch and boxes.
+TEST_F(StartupTest, WindowlessBatchRunLaunchesAndBuildsNoWidget) {
+  WriteSettingsWithConverter({"Scale=1"});
+  const std::string before = ReadFile(settingsPath);
+  const std::vector<std::string> args = {temp / "docs/readme.txt", temp / "music/a b.mid",
+                                         temp / "music/c.RMI"};
+  const qsizetype widgets = QApplication::allWidgets().size();
+  EXPECT_TRUE(RunBatchWithoutWindow(TForm1Startup{programPath, args}, Services()));
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+  ASSERT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(
+      launcher.launches[0],
+      (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"", temp / "docs/"}));
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_EQ(ReadFile(settingsPath), before);
+}
+
+TEST_F(StartupTest, WindowlessBatchRunShowsTheBoxesOfTheBatchRun) {
+  // No settings file: the defaults turn the batch run on, and name no converter.
+  EXPECT_TRUE(
+      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_FALSE(std::filesystem::exists(settingsPath));
+  WriteSettingsWithConverter({"Scale=7"});  // an unknown index marks the first style
+  launcher.accept = false;
+  EXPECT_TRUE(
+      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
+  ASSERT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(launcher.launches[0].parameters.value_or("").substr(0, 4), "/x0 ");
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing),
+                                                          std::string(kBatchLaunchFailed)}));
+}
+
+TEST_F(StartupTest, WindowlessBatchRunLeavesAnInteractiveStartToTheWindow) {
+  WriteSettingsWithConverter({"IconCnv=0"});
+  EXPECT_FALSE(RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "a.mid"}}, Services()));
+  WriteSettingsWithConverter();
+  EXPECT_FALSE(RunBatchWithoutWindow(TForm1Startup{programPath, {}}, Services()));
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 TEST_F(StartupTest, BatchRunWithoutConverterReportsAndQuits) {
@@ -72,6 +124,22 @@ TEST_F(StartupTest, IconConversionOffTakesArgumentsIntoTheListAfterTheConverterD
   EXPECT_FALSE(files.requests[0].multiSelect);
   EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, converter);
   EXPECT_EQ(form->Rows(), (std::vector<std::string>{temp / "a.mid", temp / "c.midi"}));
+}
+
+TEST_F(StartupTest, InteractiveStartShowsTheProgramIconAndTheWindowFont) {
+  WriteSettingsWithConverter({"IconCnv=0"});
+  QApplication::setWindowIcon(QIcon());
+  auto form = Start({temp / "a.mid"});
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->testAttribute(Qt::WA_SetWindowIcon));
+  const QImage expected = MainIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            expected);
+  EXPECT_EQ(
+      QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+      expected);
+  EXPECT_EQ(form->font().family(), WindowFontFamily());
+  EXPECT_EQ(form->font().pixelSize(), 12);
 }
 
 TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
