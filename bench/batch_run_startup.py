@@ -43,18 +43,21 @@ def main():
     parser.add_argument("--build", default="build", help="build folder")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--files", type=int, default=100)
+    parser.add_argument("--runner", help="front-end to measure (default: the build's), "
+                        "e.g. an earlier build for comparison")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
     recorder = os.path.join(build, "tests", "record_args")
     bare = os.path.join(build, "bench", "bare_qt_startup")
-    for program in (os.path.join(build, "notarex-runner"), recorder, bare):
+    front_end = os.path.abspath(args.runner or os.path.join(build, "notarex-runner"))
+    for program in (front_end, recorder, bare):
         if not os.access(program, os.X_OK):
             raise SystemExit(f"missing {program}: build the project with tests first")
 
     with tempfile.TemporaryDirectory(prefix="notarex-bench-") as folder:
         runner = os.path.join(folder, "notarex-runner")
-        shutil.copy2(os.path.join(build, "notarex-runner"), runner)
+        shutil.copy2(front_end, runner)
         with open(os.path.join(folder, "notarex-runner.ini"), "wb") as ini:
             ini.write(b"[Setting]\r\nnotarexPath=" + recorder.encode() + b"\r\n\r\n")
         music = os.path.join(folder, "music")
