@@ -10,9 +10,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/application_title.h"
 #include "tests/e2e/runner_process.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
@@ -31,8 +33,11 @@ struct PlaceCase {
   bool userOwnsTheFile;  // the file or folder belongs to the running user
   bool folderWritable;   // the user may create files in the program's folder
   const char* closeBox;  // the end of the box that the close gives
-  bool unreadable;       // the start cannot read the settings either
 };
+
+void PrintTo(const PlaceCase& place, std::ostream* os) {
+  *os << place.name;
+}
 
 std::string SettingsText() {
   return "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n";
@@ -42,9 +47,11 @@ void MakeReadOnly(const std::string& settings) {
   ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
 }
 
+// A folder in which the user may create nothing either.
 void MakeFolder(const std::string& settings) {
   ASSERT_TRUE(std::filesystem::remove(settings));
   ASSERT_TRUE(std::filesystem::create_directory(settings));
+  ASSERT_EQ(::chmod(settings.c_str(), 0555), 0);
 }
 
 // Root's file that only root may read; without root, a file that nobody may read.
@@ -116,37 +123,46 @@ TEST_P(SettingsPlaceEndToEndTest, CloseReportsTheFileBesideTheProgram) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
   EXPECT_EQ(report->substr(0, 2), "0\n") << *report;
-  const std::string box = "notarex-runner: ファイル " + settings + " " + GetParam().closeBox + "\n";
+  const std::string box =
+      std::string(kApplicationTitle) + ": ファイル " + settings + " " + GetParam().closeBox + "\n";
   EXPECT_NE(report->find(box), std::string::npos) << *report;
   EXPECT_EQ(Snapshot(settings), before);
   EXPECT_FALSE(std::filesystem::exists(home + "/.config/notarex-runner"));
 }
 
+// The settings that the start cannot read.
+class UnreadableSettingsPlaceEndToEndTest : public SettingsPlaceEndToEndTest {};
+
 // Without a display a file argument is a batch run with the defaults; a settings file
 // that cannot be read is named in the box as the file beside the program.
-TEST_P(SettingsPlaceEndToEndTest, LoadReportsTheFileBesideTheProgram) {
-  if (!GetParam().unreadable) {
-    GTEST_SKIP() << "the start reads this case";
-  }
+TEST_P(UnreadableSettingsPlaceEndToEndTest, LoadReportsTheFileBesideTheProgram) {
   const std::optional<std::string> report =
       Run({temp.Write("music/a.mid")}, NoDisplayEnvironment(), false);
   if (!report) {
     GTEST_SKIP() << "cannot run as an unprivileged user here";
   }
-  const std::string box = "notarex-runner: ファイル " + settings + " " + kCannotOpen + "\n";
+  const std::string box =
+      std::string(kApplicationTitle) + ": ファイル " + settings + " " + kCannotOpen + "\n";
   EXPECT_NE(report->find(box), std::string::npos) << *report;
   EXPECT_EQ(report->find(".config"), std::string::npos) << *report;
   EXPECT_EQ(Snapshot(settings), before);
 }
 
+const PlaceCase kUnreadable{"UnreadableFileOfAnotherUser", MakeUnreadable, false, false,
+                            kCannotOpen};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsPlaceEndToEndTest,
     ::testing::Values(
-        PlaceCase{"ReadOnlyFileInAWritableFolder", MakeReadOnly, true, true, kCannotCreate, false},
-        PlaceCase{"ReadOnlyFileInAReadOnlyFolder", MakeReadOnly, true, false, kCannotCreate, false},
-        PlaceCase{"FolderBearingTheName", MakeFolder, true, false, kCannotCreate, false},
-        PlaceCase{"UnreadableFileOfAnotherUser", MakeUnreadable, false, false, kCannotOpen, true}),
+        PlaceCase{"ReadOnlyFileInAWritableFolder", MakeReadOnly, true, true, kCannotCreate},
+        PlaceCase{"ReadOnlyFileInAReadOnlyFolder", MakeReadOnly, true, false, kCannotCreate},
+        PlaceCase{"FolderBearingTheName", MakeFolder, true, false, kCannotCreate}, kUnreadable),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSettingsPlaceEndToEndTest, ::testing::Values(kUnreadable),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace notarex::testing
