@@ -39,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() { EnsureTestApplication(); }
 
   TempFolder temp;
-  const std::string programPath = temp / "bin/notarex-runner";
+  const std::string programPath = temp.Write("bin/notarex-runner", "program");
   const std::string settingsPath = temp / "bin/notarex-runner.ini";
   const std::string converter = temp.Write("tools/notarex", "converter");
 
