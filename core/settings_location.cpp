@@ -83,7 +83,7 @@ std::string ConfigFolder(std::string_view xdgConfigHome, std::string_view home) 
     return WithoutTrailingSlashes(std::string(xdgConfigHome));
   }
   if (IsAbsolute(home)) {
-    return IncludeTrailingDelimiter(home) + ".config";
+    return IncludeTrailingDelimiter(home, kPosixPaths) + ".config";
   }
   return std::string();
 }
