@@ -1,7 +1,6 @@
 #include "core/settings_location.h"
 
 #include "core/path_rules.h"
-#include "core/settings.h"
 
 namespace notarex {
 
@@ -84,31 +83,37 @@ std::string ConfigFolder(std::string_view xdgConfigHome, std::string_view home) 
     return WithoutTrailingSlashes(std::string(xdgConfigHome));
   }
   if (IsAbsolute(home)) {
-    return IncludeTrailingDelimiter(home) + ".config";
+    return IncludeTrailingDelimiter(home, kPosixPaths) + ".config";
   }
   return std::string();
 }
 
-SettingsLocation ChooseSettingsLocation(const SettingsLocationFacts& facts) {
-  const std::string programFolder = ExtractFilePath(facts.programPath);
-  const std::string configHome = ConfigFolder(facts.xdgConfigHome, facts.home);
+std::string UserFolder(std::string_view musicFolder, std::string_view home) {
+  if (IsAbsolute(musicFolder)) {
+    return WithoutTrailingSlashes(std::string(musicFolder));
+  }
+  if (IsAbsolute(home)) {
+    return WithoutTrailingSlashes(std::string(home));
+  }
+  return std::string();
+}
+
+SettingsLocation ChooseSettingsLocation(const SettingsLocationFacts& facts,
+                                        const PathSyntax& syntax) {
+  const std::string programFolder = ExtractFilePath(facts.programPath, syntax);
 
   SettingsLocation location;
-  if (facts.besideWritable || configHome.empty()) {
-    location.settingsPath = SettingsPathFor(facts.programPath);
+  location.defaultConverterPath = facts.converterBeside;
+  if (facts.mayCreateBeside || facts.settingsNameTaken || facts.configFolder.empty()) {
+    location.settingsPath = ChangeFileExt(facts.programPath, ".ini", syntax);
     location.defaultOutputFolder = programFolder;
     return location;
   }
   location.perUser = true;
-  location.settingsPath =
-      configHome + "/" + std::string(kFolderName) + "/" + std::string(kFileName);
-  const std::string& userFolder = facts.musicFolder.empty() ? facts.home : facts.musicFolder;
-  location.defaultOutputFolder = IsAbsolute(userFolder)
-                                     ? IncludeTrailingDelimiter(WithoutTrailingSlashes(userFolder))
-                                     : programFolder;
-  if (facts.converterBesideExists) {
-    location.defaultConverterPath = programFolder + std::string(kConverterFileName);
-  }
+  location.settingsPath = IncludeTrailingDelimiter(facts.configFolder, syntax) +
+                          std::string(kFolderName) + syntax.delimiter + std::string(kFileName);
+  location.defaultOutputFolder =
+      facts.userFolder.empty() ? programFolder : IncludeTrailingDelimiter(facts.userFolder, syntax);
   return location;
 }
 

@@ -9,11 +9,13 @@
 
 namespace notarex {
 
-// Gathers the facts for `programPath` (access(2) for writing on the settings file beside
-// it and on its folder, either of which will do; $XDG_CONFIG_HOME; $HOME, else the user's
-// home folder from the password database; XDG_MUSIC_DIR from
-// <config home>/user-dirs.dirs when that folder exists; the converter beside the
-// program) and applies ChooseSettingsLocation. Worked out anew at every call.
+// Gathers the facts for `programPath` and applies ChooseSettingsLocation: whether the
+// user may create files in the program's folder (access(2) for writing and searching;
+// a probe file on Windows), whether anything bears the settings file's name there, the
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config; %APPDATA% on Windows), the
+// music folder (XDG_MUSIC_DIR of <config folder>/user-dirs.dirs; the Music known folder),
+// else the home folder, and the converter beside the program. Called once at the start:
+// the close writes to the place that the start found.
 SettingsLocation LocateSettings(const std::string& programPath);
 
 // Creates the missing folders on the way to the settings file, each readable and

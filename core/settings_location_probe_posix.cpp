@@ -44,8 +44,15 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool MayWrite(const std::string& path) {
-  return ::access(path.c_str(), W_OK) == 0;
+// Whether the user may create files in `folder` (write and search permission).
+bool MayCreateIn(const std::string& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Whether anything bears the name `path`: a file in any state, a folder, a link.
+bool NameTaken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -54,20 +61,18 @@ SettingsLocation LocateSettings(const std::string& programPath) {
   SettingsLocationFacts facts;
   facts.programPath = programPath;
   const std::string programFolder = ExtractFilePath(programPath);
-  facts.besideWritable = MayWrite(SettingsPathFor(programPath)) ||
-                         MayWrite(programFolder.empty() ? std::string(".") : programFolder);
-  if (!facts.besideWritable) {
-    facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
-    facts.home = HomeFolder();
-    const std::string configFolder = ConfigFolder(facts.xdgConfigHome, facts.home);
-    const std::string music =
-        configFolder.empty()
-            ? std::string()
-            : MusicFolderFromUserDirs(ReadText(configFolder + "/user-dirs.dirs"), facts.home);
-    if (FolderExists(music)) {
-      facts.musicFolder = music;
-    }
-    facts.converterBesideExists = FileExists(programFolder + std::string(kConverterFileName));
+  facts.mayCreateBeside = MayCreateIn(programFolder);
+  facts.settingsNameTaken = NameTaken(SettingsPathFor(programPath));
+  const std::string home = HomeFolder();
+  facts.configFolder = ConfigFolder(Environment("XDG_CONFIG_HOME"), home);
+  const std::string music =
+      facts.configFolder.empty()
+          ? std::string()
+          : MusicFolderFromUserDirs(ReadText(facts.configFolder + "/user-dirs.dirs"), home);
+  facts.userFolder = UserFolder(FolderExists(music) ? music : std::string(), home);
+  const std::string converter = programFolder + std::string(kConverterFileName);
+  if (FileExists(converter)) {
+    facts.converterBeside = converter;
   }
   return ChooseSettingsLocation(facts);
 }

@@ -7,11 +7,9 @@
 #include "core/settings_location_probe.h"
 #include "core/wide_text.h"
 
-// Windows: the settings file sits beside the program where the user may write there;
-// otherwise (an install into "Program Files") it is
-// %APPDATA%\notarex-runner\notarex-runner.ini and the default output folder is the
-// user's Music folder, else the profile folder. In both places a notarex.exe beside the
-// program is the default converter: the program is unpacked together with it.
+// Windows: the facts of the settings location rule. The per-user place is
+// %APPDATA%\notarex-runner\notarex-runner.ini with the user's Music folder, else the
+// profile folder, as its output folder.
 
 namespace notarex {
 
@@ -27,16 +25,10 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
-// Whether the existing file may be opened for writing.
-bool MayWriteFile(const std::string& path) {
-  HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  ::CloseHandle(file);
-  return true;
+// Whether anything bears the name `path`: a file in any state (also one that another
+// program holds open without sharing), a folder.
+bool NameTaken(const std::string& path) {
+  return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Whether a file may be created in `folder` (with its trailing delimiter): a probe file
@@ -56,31 +48,21 @@ bool MayCreateIn(const std::string& folder) {
 }  // namespace
 
 SettingsLocation LocateSettings(const std::string& programPath) {
+  SettingsLocationFacts facts;
+  facts.programPath = programPath;
   const std::string programFolder = ExtractFilePath(programPath);
-  const std::string besidePath = SettingsPathFor(programPath);
-  SettingsLocation location;
-  location.settingsPath = besidePath;
-  location.defaultOutputFolder = programFolder;
-  if (FileExists(programFolder + std::string(kConverterFileName))) {
-    location.defaultConverterPath = programFolder + std::string(kConverterFileName);
+  facts.mayCreateBeside = MayCreateIn(programFolder);
+  facts.settingsNameTaken = NameTaken(SettingsPathFor(programPath));
+  facts.configFolder = KnownFolder(FOLDERID_RoamingAppData);
+  facts.userFolder = KnownFolder(FOLDERID_Music);
+  if (!FolderExists(facts.userFolder)) {
+    facts.userFolder = KnownFolder(FOLDERID_Profile);
   }
-  if (MayWriteFile(besidePath) || (!FileExists(besidePath) && MayCreateIn(programFolder))) {
-    return location;
+  const std::string converter = programFolder + std::string(kConverterFileName);
+  if (FileExists(converter)) {
+    facts.converterBeside = converter;
   }
-  const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
-  if (appData.empty()) {
-    return location;
-  }
-  location.perUser = true;
-  location.settingsPath = IncludeTrailingDelimiter(appData) + "notarex-runner\\notarex-runner.ini";
-  std::string userFolder = KnownFolder(FOLDERID_Music);
-  if (!FolderExists(userFolder)) {
-    userFolder = KnownFolder(FOLDERID_Profile);
-  }
-  if (!userFolder.empty()) {
-    location.defaultOutputFolder = IncludeTrailingDelimiter(userFolder);
-  }
-  return location;
+  return ChooseSettingsLocation(facts);
 }
 
 void CreateSettingsFolder(const std::string& settingsPath) {

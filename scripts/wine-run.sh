@@ -48,4 +48,25 @@ mkdir -p "$(dirname "$prefix")"
   fi
 ) 9>"$prefix.lock"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-exec wine "$@"
+
+# Wine now and then fails to start a process on a loaded machine. Such a start is known
+# by its signature: the program wrote nothing to its standard output (every test program
+# writes there before anything else) and Wine ended with the status of an image or DLL
+# that could not be loaded or initialised: STATUS_DLL_NOT_FOUND (0xC0000135, which the
+# exit status shows as 53) or STATUS_DLL_INIT_FAILED (0xC0000142, shown as 66). Only such
+# a start is tried once more, and it is said on standard error; a program that ran and
+# failed fails at once.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+run_once() {
+  set +e
+  wine "$@" | tee "$output"
+  status=${PIPESTATUS[0]}
+  set -e
+}
+run_once "$@"
+if [ ! -s "$output" ] && { [ "$status" -eq 53 ] || [ "$status" -eq 66 ]; }; then
+  echo "wine-run.sh: Wine did not start $1 (exit status $status, no output); starting it once more" >&2
+  run_once "$@"
+fi
+exit "$status"

@@ -72,10 +72,6 @@ void TForm1::ConnectHandlers() {
 // ---------------------------------------------------------------------------
 // Start and stop
 
-std::string TForm1::SettingsPath() const {
-  return notarex::LocateSettings(startup_.programPath).settingsPath;
-}
-
 namespace {
 
 // The settings of the start, with `height` and `width` as the window's defaults.
@@ -123,7 +119,10 @@ bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& s
 }
 
 void TForm1::FormCreate() {
+  // The place is decided here, once: the close writes where the start read, and a
+  // failure there is reported, never moved elsewhere.
   const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
+  settingsPath_ = location.settingsPath;
   const QRect outer = frame_.OuterBounds();
   const notarex::Settings settings =
       LoadStartSettings(location, outer.height(), outer.width(), services_);
@@ -171,9 +170,8 @@ notarex::Settings TForm1::CurrentSettings() const {
 void TForm1::FormCloseQuery() {
   // A failed save leaves the old file as it was; the close goes on, so the window never
   // traps the user.
-  const std::string path = SettingsPath();
-  notarex::CreateSettingsFolder(path);
-  const notarex::SettingsSaveResult saved = notarex::SaveSettings(path, CurrentSettings());
+  notarex::CreateSettingsFolder(settingsPath_);
+  const notarex::SettingsSaveResult saved = notarex::SaveSettings(settingsPath_, CurrentSettings());
   if (!saved.message.empty()) {
     services_.showErrorBox(saved.message);
   }

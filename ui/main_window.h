@@ -123,7 +123,6 @@ class TForm1 : public QMainWindow {
   void ShowError(std::string_view message);
   // Whether notarexPath names an existing file; reports it when not.
   bool ConverterExists();
-  std::string SettingsPath() const;
 
   TForm1Startup startup_;
   TForm1Services services_;
@@ -134,6 +133,8 @@ class TForm1 : public QMainWindow {
   QDialog* AboutBox = nullptr;
   bool batchRun_ = false;
   std::string helpFile_;  // set by the interactive start
+  // Where FormCreate found the settings; the close writes them there.
+  std::string settingsPath_;
 };
 
 }  // namespace notarex

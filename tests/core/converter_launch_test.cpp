@@ -111,13 +111,11 @@ TEST(NoteNameSwitchTest, DigitOfTheMarkedStyle) {
 
 TEST(RunConverterTest, GermanFolderRunPassesSwitchAndPattern) {
   RecordingLauncher launcher;
-  const std::string arguments = "*.mid";
-  EXPECT_TRUE(RunConverter(arguments, "/music/in/", 2, "/opt/notarex", launcher));
+  EXPECT_TRUE(RunConverter("*.mid", "/music/in/", 2, "/opt/notarex", launcher));
   ASSERT_THAT(launcher.launches, SizeIs(1));
   EXPECT_EQ(launcher.launches[0].program, "/opt/notarex");
   EXPECT_EQ(launcher.launches[0].parameters, std::optional<std::string>("/x2 *.mid"));
   EXPECT_EQ(launcher.launches[0].folder, std::optional<std::string>("/music/in/"));
-  EXPECT_EQ(arguments, "*.mid");
   EXPECT_THAT(launcher.openedDocuments, IsEmpty());
 }
 

@@ -254,6 +254,31 @@ TEST(WindowsSettingsLocationTest, WritableFolderKeepsTheSettingsBesideTheProgram
   EXPECT_TRUE(folder.Names().empty());
 }
 
+// Something bearing the settings file's name keeps the settings beside the program, also
+// a file that another program holds open without sharing: its failures are reported
+// there, never moved to %APPDATA%.
+TEST(WindowsSettingsLocationTest, FileHeldOpenWithoutSharingKeepsTheSettingsBeside) {
+  const WindowsTempFolder folder;
+  const std::string settings = folder.Path() + "notarex-runner.ini";
+  Write(settings, "[Setting]\r\n");
+  const HANDLE held = ::CreateFileW(WideFromUtf8(settings).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
+  ::CloseHandle(held);
+  EXPECT_EQ(location.settingsPath, settings);
+  EXPECT_FALSE(location.perUser);
+}
+
+TEST(WindowsSettingsLocationTest, FolderBearingTheNameKeepsTheSettingsBeside) {
+  const WindowsTempFolder folder;
+  const std::string settings = folder.Path() + "notarex-runner.ini";
+  ASSERT_TRUE(::CreateDirectoryW(WideFromUtf8(settings).c_str(), nullptr));
+  const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
+  EXPECT_EQ(location.settingsPath, settings);
+  EXPECT_FALSE(location.perUser);
+}
+
 // A program unpacked with its converter beside it uses that converter by default.
 TEST(WindowsSettingsLocationTest, ConverterBesideTheProgramIsTheDefault) {
   const WindowsTempFolder folder;

@@ -35,7 +35,7 @@ std::string Describe(const SettingsLocation& location) {
 struct ProbeCase {
   const char* name;
   bool folderWritable;     // the program's folder may be written by the user
-  int settingsFileMode;    // the settings file beside the program; 0 for none
+  int settingsFileMode;    // the settings file beside the program; 0 for none, -1 a folder
   bool converterBeside;    // the file "notarex" beside the program
   bool ownConfigHome;      // $XDG_CONFIG_HOME names <temp>/cfg (else unset)
   const char* userDirs;    // user-dirs.dirs in the configuration folder; null for none
@@ -65,7 +65,9 @@ TEST_P(SettingsLocationProbeTest, FindsWhereTheUserMayWrite) {
   if (c.converterBeside) {
     temp.Write("app/notarex", "converter");
   }
-  if (c.settingsFileMode != 0) {
+  if (c.settingsFileMode < 0) {
+    std::filesystem::create_directories(temp / "app/notarex-runner.ini");
+  } else if (c.settingsFileMode != 0) {
     const std::string settings = temp.Write("app/notarex-runner.ini", "[Setting]\r\n");
     ASSERT_EQ(::chmod(settings.c_str(), static_cast<mode_t>(c.settingsFileMode)), 0);
   }
@@ -110,16 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLocationProbeTest,
     ::testing::Values(
         ProbeCase{"WritableFolderKeepsTheSettingsBeside", true, 0, true, false, kMusicInHome, true,
-                  "@app/notarex-runner.ini", "@app/", "", false},
+                  "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
         ProbeCase{"ReadOnlyFileInWritableFolderStaysBeside", true, 0444, true, false, nullptr,
-                  false, "@app/notarex-runner.ini", "@app/", "", false},
+                  false, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
         ProbeCase{"WritableFileInReadOnlyFolderStaysBeside", false, 0666, true, false, nullptr,
-                  false, "@app/notarex-runner.ini", "@app/", "", false},
+                  false, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+        ProbeCase{"ReadOnlyFileInReadOnlyFolderStaysBeside", false, 0444, false, false,
+                  kMusicInHome, true, "@app/notarex-runner.ini", "@app/", "", false},
+        ProbeCase{"UnreadableFileInReadOnlyFolderStaysBeside", false, 0200, true, false, nullptr,
+                  true, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+        ProbeCase{"FolderBearingTheNameInReadOnlyFolderStaysBeside", false, -1, false, false,
+                  kMusicInHome, true, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"ReadOnlyFolderMovesToTheConfigFolderAndMusic", false, 0, true, false,
                   kMusicInHome, true, "@home/.config/notarex-runner/notarex-runner.ini",
                   "@home/Music/", "@app/notarex", true},
-        ProbeCase{"ReadOnlyFileAndFolderMoveToo", false, 0444, false, false, nullptr, true,
-                  "@home/.config/notarex-runner/notarex-runner.ini", "@home/", "", true},
         ProbeCase{"MissingMusicFolderGivesHome", false, 0, true, false, kMusicInHome, false,
                   "@home/.config/notarex-runner/notarex-runner.ini", "@home/", "@app/notarex",
                   true},

@@ -11,41 +11,90 @@ struct LocationCase {
   const char* name;
   SettingsLocationFacts facts;
   SettingsLocation expected;
+  PathSyntax syntax = kPosixPaths;
 };
 
 class ChooseSettingsLocationTest : public testing::TestWithParam<LocationCase> {};
 
 TEST_P(ChooseSettingsLocationTest, PlacesTheSettingsAndTheirDefaults) {
-  EXPECT_EQ(ChooseSettingsLocation(GetParam().facts), GetParam().expected);
+  EXPECT_EQ(ChooseSettingsLocation(GetParam().facts, GetParam().syntax), GetParam().expected);
 }
 
+// Facts: program, may create beside, name taken, configuration folder, user folder,
+// converter beside. Expected: settings, output folder, converter, per user.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseSettingsLocationTest,
     testing::Values(
-        LocationCase{"WritableBesideKeepsEverythingBesideTheProgram",
-                     {"/home/u/app/notarex-runner", true, "/cfg", "/home/u", "/home/u/Music", true},
+        LocationCase{
+            "FolderOfTheUsersOwnKeepsEverythingBeside",
+            {"/home/u/app/notarex-runner", true, false, "/cfg", "/home/u/Music",
+             "/home/u/app/notarex"},
+            {"/home/u/app/notarex-runner.ini", "/home/u/app/", "/home/u/app/notarex", false}},
+        LocationCase{"FileOfAnyStateInALockedFolderStaysBeside",
+                     {"/home/u/app/notarex-runner", false, true, "/cfg", "/home/u", ""},
+                     {"/home/u/app/notarex-runner.ini", "/home/u/app/", "", false}},
+        LocationCase{"NameTakenInAFolderOfTheUsersOwnStaysBeside",
+                     {"/home/u/app/notarex-runner", true, true, "/cfg", "/home/u", ""},
                      {"/home/u/app/notarex-runner.ini", "/home/u/app/", "", false}},
         LocationCase{
-            "SystemFolderUsesConfigHomeMusicAndConverterBeside",
-            {"/usr/bin/notarex-runner", false, "/cfg", "/home/u", "/home/u/Music", true},
+            "LockedFolderWithoutTheFileGoesToTheConfigFolder",
+            {"/usr/bin/notarex-runner", false, false, "/cfg", "/home/u/Music", "/usr/bin/notarex"},
             {"/cfg/notarex-runner/notarex-runner.ini", "/home/u/Music/", "/usr/bin/notarex", true}},
-        LocationCase{"WithoutConfigHomeTheHomeFoldersConfigIsUsed",
-                     {"/usr/bin/notarex-runner", false, "", "/home/u/", "", false},
+        LocationCase{"PerUserWithoutConverterBesideHasNoDefaultConverter",
+                     {"/usr/bin/notarex-runner", false, false, "/home/u/.config", "/home/u", ""},
                      {"/home/u/.config/notarex-runner/notarex-runner.ini", "/home/u/", "", true}},
-        LocationCase{"RelativeConfigHomeIsIgnored",
-                     {"/usr/bin/notarex-runner", false, "cfg", "/home/u", "", true},
-                     {"/home/u/.config/notarex-runner/notarex-runner.ini", "/home/u/",
-                      "/usr/bin/notarex", true}},
-        LocationCase{"TrailingSlashesOfTheFoldersAreDropped",
-                     {"/usr/bin/notarex-runner", false, "/cfg//", "/home/u", "/srv/音楽/", false},
-                     {"/cfg/notarex-runner/notarex-runner.ini", "/srv/音楽/", "", true}},
         LocationCase{"NoConfigFolderAtAllStaysBeside",
-                     {"/usr/bin/notarex-runner", false, "", "", "", true},
-                     {"/usr/bin/notarex-runner.ini", "/usr/bin/", "", false}},
-        LocationCase{"ConfigHomeWithoutHomeOutputsBesideTheProgram",
-                     {"/opt/nr/bin/notarex-runner.bin", false, "/cfg", "", "", false},
-                     {"/cfg/notarex-runner/notarex-runner.ini", "/opt/nr/bin/", "", true}}),
+                     {"/usr/bin/notarex-runner", false, false, "", "/home/u", "/usr/bin/notarex"},
+                     {"/usr/bin/notarex-runner.ini", "/usr/bin/", "/usr/bin/notarex", false}},
+        LocationCase{"PerUserWithoutUserFolderOutputsBesideTheProgram",
+                     {"/opt/nr/bin/notarex-runner.bin", false, false, "/cfg", "", ""},
+                     {"/cfg/notarex-runner/notarex-runner.ini", "/opt/nr/bin/", "", true}},
+        LocationCase{"WindowsFolderOfTheUsersOwnKeepsEverythingBeside",
+                     {"C:\\nr\\notarex-runner.exe", true, false, "C:\\Users\\u\\AppData\\Roaming",
+                      "C:\\Users\\u\\Music", "C:\\nr\\notarex.exe"},
+                     {"C:\\nr\\notarex-runner.ini", "C:\\nr\\", "C:\\nr\\notarex.exe", false},
+                     kWindowsPaths},
+        LocationCase{
+            "WindowsFileHeldOpenInProgramFilesStaysBeside",
+            {"C:\\Program Files\\nr\\notarex-runner.exe", false, true,
+             "C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\Music", ""},
+            {"C:\\Program Files\\nr\\notarex-runner.ini", "C:\\Program Files\\nr\\", "", false},
+            kWindowsPaths},
+        LocationCase{"WindowsProgramFilesGoesToAppData",
+                     {"C:\\Program Files\\nr\\notarex-runner.exe", false, false,
+                      "C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\Music",
+                      "C:\\Program Files\\nr\\notarex.exe"},
+                     {"C:\\Users\\u\\AppData\\Roaming\\notarex-runner\\notarex-runner.ini",
+                      "C:\\Users\\u\\Music\\", "C:\\Program Files\\nr\\notarex.exe", true},
+                     kWindowsPaths}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
+
+struct FolderCase {
+  const char* name;
+  std::string first;
+  std::string second;
+  std::string configFolder;  // ConfigFolder(first: $XDG_CONFIG_HOME, second: home)
+  std::string userFolder;    // UserFolder(first: music folder, second: home)
+};
+
+class UserFoldersTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(UserFoldersTest, TakeTheFirstAbsoluteFolderWithoutTrailingSlashes) {
+  EXPECT_EQ(ConfigFolder(GetParam().first, GetParam().second), GetParam().configFolder);
+  EXPECT_EQ(UserFolder(GetParam().first, GetParam().second), GetParam().userFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserFoldersTest,
+    testing::Values(FolderCase{"FirstWins", "/cfg", "/home/u", "/cfg", "/cfg"},
+                    FolderCase{"TrailingSlashesAreDropped", "/srv/音楽//", "/home/u/", "/srv/音楽",
+                               "/srv/音楽"},
+                    FolderCase{"EmptyFirstFallsBack", "", "/home/u/", "/home/u/.config", "/home/u"},
+                    FolderCase{"RelativeFirstIsIgnored", "cfg", "/home/u", "/home/u/.config",
+                               "/home/u"},
+                    FolderCase{"NothingAbsoluteGivesNothing", "cfg", "home", "", ""},
+                    FolderCase{"NothingAtAll", "", "", "", ""}),
+    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 struct UserDirsCase {
   const char* name;

@@ -114,13 +114,14 @@ TEST_P(NoDisplayEndToEndTest, NoArgumentsIsTheInteractiveStart) {
   EXPECT_NE(runner.StandardError().find("no display"), std::string::npos);
 }
 
-// Installed where the user may not write, the program keeps its settings in the user's
-// configuration folder; without a display the choice between batch run and window is
-// made from those settings, not from a file beside the program.
+// Installed where the user may create nothing and with no settings file beside it, the
+// program keeps its settings in the user's configuration folder; without a display the
+// choice between batch run and window is made from those settings.
 TEST(NoDisplayInstalledEndToEndTest, UsesTheSettingsOfTheUsersConfigurationFolder) {
   TempFolder temp;
-  RunnerProcess runner(temp, "");  // beside the program, but nobody may write there
-  ASSERT_EQ(::chmod(runner.Settings().c_str(), 0444), 0);
+  // Installed where the user may create nothing, with no settings file beside it.
+  RunnerProcess runner(temp, "");
+  ASSERT_TRUE(std::filesystem::remove(runner.Settings()));
   ASSERT_EQ(::chmod((temp / "app").c_str(), 0555), 0);
   const std::string home = temp / "home";
   const std::string record = home + "/record";

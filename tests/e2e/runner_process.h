@@ -27,6 +27,25 @@ inline std::vector<std::string> NoDisplayEnvironment(const std::string& display 
   return {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY=" + display, "XDG_RUNTIME_DIR="};
 }
 
+// True once the process holds a socket: the front-end's first one is the pair through
+// which it takes termination signals, so a signal from then on closes the window as the
+// user would.
+inline bool WaitForSocket(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  while (std::chrono::steady_clock::now() < end) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+      std::error_code ignored;
+      if (std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("socket:")) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 class RunnerProcess {
  public:
   // Copies the front-end into `folder`/app beside the settings `settingsText`.

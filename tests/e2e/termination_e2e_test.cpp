@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/e2e/runner_process.h"
 #include "tests/support/run_process.h"
@@ -15,24 +14,6 @@
 
 namespace notarex::testing {
 namespace {
-
-// True once the process holds a socket: the front-end's first one is the pair through
-// which it takes termination signals.
-bool WaitForSocket(pid_t pid) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  while (std::chrono::steady_clock::now() < end) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-      std::error_code ignored;
-      if (std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("socket:")) {
-        return true;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 TEST(TerminationEndToEndTest, SignalClosesTheWindowAndSavesTheSettings) {
   TempFolder temp;

@@ -36,7 +36,10 @@ class AboutBoxTest : public ::testing::Test {
   // Runs the box modally while `act` works on it; gives the modal result.
   int ExecWith(std::function<void()> act) {
     QTimer::singleShot(0, [&] {
-      if (!box->isVisible() || !QTest::qWaitForWindowActive(box.get())) {
+      if (!QTest::qWaitForWindowActive(box.get())) {
+        // End the modal loop at once: the test fails instead of waiting for its timeout.
+        ADD_FAILURE() << "the About box did not become the active window";
+        box->done(98);
         return;
       }
       act();

@@ -1,7 +1,8 @@
 #pragma once
 
 // A main window started in a temporary folder, with scripted dialogs, message boxes and
-// launcher: the program "lives" in <temp>/bin, the converter is <temp>/bin/notarex.
+// launcher: the program "lives" in <temp>/bin, the converter is <temp>/tools/notarex (not
+// beside the program, where it would be the default converter).
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() { EnsureTestApplication(); }
 
   TempFolder temp;
-  const std::string programPath = temp / "bin/notarex-runner";
+  const std::string programPath = temp.Write("bin/notarex-runner", "program");
   const std::string settingsPath = temp / "bin/notarex-runner.ini";
-  const std::string converter = temp.Write("bin/notarex", "converter");
+  const std::string converter = temp.Write("tools/notarex", "converter");
 
   ScriptedMessageBoxes boxes;
   RecordingLauncher launcher;

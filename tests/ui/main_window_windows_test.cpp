@@ -3,6 +3,8 @@
 // from drops to the converter's command line, Windows paths with "\" throughout, the
 // output folder with its trailing "\", and the About box. Events are sent directly.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -66,6 +68,16 @@ class MainWindowOnWindowsTest : public ::testing::Test {
     QFile file(Text(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  static QString ReadAll(const std::string& path) {
+    QFile file(Text(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  }
+  // Where the per-user settings would be.
+  static std::string AppDataSettings() {
+    return QDir::toNativeSeparators(qEnvironmentVariable("APPDATA")).toStdString() +
+           "\\notarex-runner\\notarex-runner.ini";
   }
 
   std::unique_ptr<TForm1> Start(const std::vector<std::string>& arguments = {}) {
@@ -269,6 +281,29 @@ TEST_F(MainWindowOnWindowsTest, AboutCommandShowsTheAboutBoxModally) {
   EXPECT_EQ(shownTitle, QString::fromUtf8("バージョン情報"));
   EXPECT_EQ(shownProduct, QString::fromUtf8("notarex実行ツール Ver5.03"));
   EXPECT_FALSE(about.ProgramIcon->pixmap().isNull());
+}
+
+// The place of the settings is decided at the start: a settings file that another
+// program holds open without sharing when the window closes is reported, and the
+// settings go nowhere else.
+TEST_F(MainWindowOnWindowsTest, SettingsHeldOpenAtTheCloseAreReportedNotMoved) {
+  auto form = Start();
+  const std::string settings = In("bin/notarex-runner.ini");
+  const QString before = ReadAll(settings);
+  const std::string elsewhere = AppDataSettings();
+  const bool elsewhereExisted = QFile::exists(Text(elsewhere));
+  const HANDLE held =
+      ::CreateFileW(reinterpret_cast<const wchar_t*>(Text(settings).utf16()), GENERIC_READ, 0,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  form->close();
+  ::CloseHandle(held);
+  ASSERT_EQ(errorBoxes.size(), 1U);
+  EXPECT_EQ(errorBoxes[0].rfind("ファイル " + settings + " ", 0), 0U) << errorBoxes[0];
+  EXPECT_EQ(ReadAll(settings), before);
+  if (!elsewhereExisted) {
+    EXPECT_FALSE(QFile::exists(Text(elsewhere))) << elsewhere;
+  }
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/window_font.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_icon.h"
 
@@ -160,6 +164,19 @@ TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
   EXPECT_FALSE(std::filesystem::exists(settingsPath));  // nothing is written at start
 }
 
+// Wherever the settings live, a converter beside the program is the default converter,
+// so the first start does not ask for one; the settings name it once the window closes.
+TEST_F(StartupTest, ConverterBesideTheProgramIsTheDefault) {
+  const std::string beside = temp.Write("bin/notarex", "converter");
+  {
+    auto form = Start();
+    EXPECT_TRUE(files.requests.empty());
+    EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, beside);
+    form->close();
+  }
+  EXPECT_NE(ReadFile(settingsPath).find("notarexPath=" + beside + "\r\n"), std::string::npos);
+}
+
 TEST_F(StartupTest, ExistingConverterOpensNoDialogAndStayOnTopAppliesAfterShowing) {
   WriteSettingsWithConverter({"StayOnTop=1", "Scale=2", "AutoClose=0"});
   auto form = Start();
@@ -181,9 +198,29 @@ TEST_F(StartupTest, ScaleOutOfRangeChecksTheFirstItemWithoutMessage) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Runs this test alone again in a new process of the user nobody: root reads files
+// without read permission. Gives whether that process passed it.
+void RunThisTestAsNobody() {
+  const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::optional<std::string> report = RunAsUnprivilegedChild(
+      [&]() -> std::string {
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()),
+                              nullptr};
+        ::execv(program.c_str(), argv);
+        return "could not start the test program again";
+      },
+      program);
+  ASSERT_TRUE(report.has_value()) << "could not become the user nobody";
+  EXPECT_EQ(*report, "") << "the test failed as the user nobody";
+}
+
 TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndDefaultsUsed) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root reads files without read permission";
+  if (RunningAsRoot()) {
+    RunThisTestAsNobody();
+    return;
   }
   WriteSettingsWithConverter({"Scale=2"});
   std::filesystem::permissions(settingsPath, std::filesystem::perms::none);
