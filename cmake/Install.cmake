@@ -45,6 +45,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.html
               ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${NOTAREX_GENERATED}/changelog.gz
         DESTINATION ${NOTAREX_DOC_DIR})
+# The converter's message catalogs (po/CMakeLists.txt).
+foreach(language ${NOTAREX_LANGUAGES})
+  install(FILES ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/notarex.mo
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${NOTAREX_GENERATED}/${NOTAREX_APPSTREAM_ID}.metainfo.xml

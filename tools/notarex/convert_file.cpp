@@ -9,6 +9,7 @@
 #include "tools/notarex/midi_reader.h"
 #include "tools/notarex/mus_writer.h"
 #include "tools/notarex/same_file.h"
+#include "tools/notarex/messages.h"
 
 namespace notarex::midi {
 
@@ -28,7 +29,8 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   }
   result.warnings = midi.file.warnings;
   if (SameFile(inputPath, result.outputName)) {
-    result.error = "the output " + result.outputName + " would replace the input itself";
+    result.error =
+        Format(Tr("the output %s would replace the input itself"), {result.outputName});
     return result;
   }
 
