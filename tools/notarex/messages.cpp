@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,6 +140,37 @@ std::vector<std::string> CatalogNames(const std::string& language) {
     add(lang + mod);
   }
   return names;
+}
+
+std::string FirstSetVariable(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> LanguageList(const std::string& messagesLocale) {
+  std::vector<std::string> languages;
+  const char* value = std::getenv("LANGUAGE");
+  const std::string list = value != nullptr ? value : "";
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) {
+      end = list.size();
+    }
+    if (end > start) {
+      languages.push_back(list.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  if (languages.empty()) {
+    languages.push_back(messagesLocale);
+  }
+  return languages;
 }
 
 void LoadMessageCatalog() {

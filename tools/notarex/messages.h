@@ -40,11 +40,21 @@ void UseMessageCatalog(MessageCatalog catalog);
 // ja_JP.utf8, ja_JP, ja (repeats left out).
 std::vector<std::string> CatalogNames(const std::string& language);
 
+// The value of the first of the environment variables `names` that is set and not
+// empty; empty when none is.
+std::string FirstSetVariable(std::initializer_list<const char*> names);
+
+// The languages to try for the locale `messagesLocale` (not "C"): the entries of
+// LANGUAGE when it has any, else the locale's name.
+std::vector<std::string> LanguageList(const std::string& messagesLocale);
+
 // Linux: the languages that gettext would use with the locale of the environment:
 // none when LC_ALL, else LC_MESSAGES, else LANG names no locale, names "C" or "POSIX",
 // or names one that is not installed, or when the character set of LC_CTYPE is not
 // UTF-8 (the catalog's); else the entries of LANGUAGE when it is set, else the locale's
-// name. Windows: the user's UI language (GetUserDefaultUILanguage) as "ll_CC".
+// name. Windows: as on Linux when LC_ALL, LC_MESSAGES or LANG is set (as GNU libintl
+// does there; no locale check), else the user's UI language (GetUserDefaultUILanguage)
+// as "ll_CC".
 std::vector<std::string> UserLanguages();
 
 // The folders that hold <name>/LC_MESSAGES/notarex.mo, in the order they are tried.

@@ -13,22 +13,6 @@ namespace notarex::midi {
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The first of the variables that is set and not empty.
-std::string FirstSet(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    std::string value = Environment(name);
-    if (!value.empty()) {
-      return value;
-    }
-  }
-  return {};
-}
-
 // Whether the locale `name` of `category` is installed; its character set in `codeset`.
 bool LocaleExists(int categoryMask, const std::string& name, std::string* codeset) {
   const locale_t locale = ::newlocale(categoryMask, name.c_str(), static_cast<locale_t>(0));
@@ -45,35 +29,19 @@ bool LocaleExists(int categoryMask, const std::string& name, std::string* codese
 }  // namespace
 
 std::vector<std::string> UserLanguages() {
-  const std::string messages = FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"});
+  const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
   if (messages.empty() || messages == "C" || messages == "POSIX" ||
       !LocaleExists(LC_MESSAGES_MASK, messages, nullptr)) {
     return {};
   }
   // The catalog's texts are UTF-8; the terminal takes what LC_CTYPE says.
   std::string codeset;
-  const std::string ctype = FirstSet({"LC_ALL", "LC_CTYPE", "LANG"});
+  const std::string ctype = FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"});
   if (!LocaleExists(LC_CTYPE_MASK, ctype.empty() ? "C" : ctype, &codeset) ||
       codeset != "UTF-8") {
     return {};
   }
-  std::vector<std::string> languages;
-  const std::string list = Environment("LANGUAGE");
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t end = list.find(':', start);
-    if (end == std::string::npos) {
-      end = list.size();
-    }
-    if (end > start) {
-      languages.push_back(list.substr(start, end - start));
-    }
-    start = end + 1;
-  }
-  if (languages.empty()) {
-    languages.push_back(messages);
-  }
-  return languages;
+  return LanguageList(messages);
 }
 
 std::vector<std::string> CatalogFolders() {

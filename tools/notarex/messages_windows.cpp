@@ -9,6 +9,13 @@
 namespace notarex::midi {
 
 std::vector<std::string> UserLanguages() {
+  const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
+  if (!messages.empty()) {
+    if (messages == "C" || messages == "POSIX") {
+      return {};
+    }
+    return LanguageList(messages);
+  }
   wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
   const LCID locale = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
   if (::LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) {
