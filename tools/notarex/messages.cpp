@@ -19,7 +19,8 @@ MessageCatalog& Catalog() {
 
 // The contents of the file at `path` (UTF-8), empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+  const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+  std::ifstream in(name, std::ios::binary);
   if (!in) {
     return {};
   }
