@@ -19,9 +19,9 @@ void NameDialogParts(QFileDialog& dialog) {
     const char* objectName;
     const char* accessibleName;
   } kParts[] = {
-      {"lookInCombo", "場所"},         {"sidebar", "よく使う場所"},
-      {"listView", "フォルダの一覧"},  {"treeView", "フォルダの一覧"},
-      {"fileNameEdit", "フォルダ名"},  {"fileTypeCombo", "表示する種類"},
+      {"lookInCombo", "場所"},        {"sidebar", "よく使う場所"},
+      {"listView", "フォルダの一覧"}, {"treeView", "フォルダの一覧"},
+      {"fileNameEdit", "フォルダ名"}, {"fileTypeCombo", "表示する種類"},
   };
   for (const auto& part : kParts) {
     if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(part.objectName))) {

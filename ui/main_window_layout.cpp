@@ -121,7 +121,8 @@ void BuildClientArea(QMainWindow& window, TForm1Components& ui) {
   // Names for a screen reader (the visible texts are the window's own).
   ui.ListBox1->setAccessibleName(Text("変換するファイル"));
   ui.ListBox1->setAccessibleDescription(
-      Text("変換する MIDI ファイルの一覧。ファイルはウィンドウへのドロップか、ファイルメニューで追加します"));
+      Text("変換する MIDI "
+           "ファイルの一覧。ファイルはウィンドウへのドロップか、ファイルメニューで追加します"));
   layout->addWidget(ui.ListBox1, 1);
 
   ui.Panel1 = new QWidget(client);

@@ -150,22 +150,26 @@ TEST_F(DesktopNotice, IsNormalWhenAllWentWell) {
   const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "good.mid"}, work_.Path(), options);
   EXPECT_EQ(run.exitCode, 0);
   const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
-  EXPECT_EQ(Received(), "notarex\nnotarex-runner\nnotarex-runner\n1\nnotarex: 1 file converted\n"
-                        "Output folder: " + folder + "\n--\n");
+  EXPECT_EQ(Received(),
+            "notarex\nnotarex-runner\nnotarex-runner\n1\nnotarex: 1 file converted\n"
+            "Output folder: " +
+                folder + "\n--\n");
 }
 
 TEST_F(DesktopNotice, SpeaksTheUsersLanguage) {
-  const RunOptions options =
-      testing::WithLocale({{"LANG", testing::kJapaneseLocale}, {"DBUS_SESSION_BUS_ADDRESS", address_}});
+  const RunOptions options = testing::WithLocale(
+      {{"LANG", testing::kJapaneseLocale}, {"DBUS_SESSION_BUS_ADDRESS", address_}});
   const testing::ProgramRun run = Convert(options);
   EXPECT_EQ(run.exitCode, 1);
   const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
   EXPECT_EQ(Received(),
             "notarex\nnotarex-runner\nnotarex-runner\n2\n"
             "notarex: 2 個のファイルを変換しました、1 個が失敗しました\n"
-            "出力フォルダ: " + folder + "\n"
-            "最初の失敗: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
-            "--\n");
+            "出力フォルダ: " +
+                folder +
+                "\n"
+                "最初の失敗: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
+                "--\n");
 }
 
 TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,9 +31,9 @@ inline const std::string& JapaneseLocalePath() {
       return std::string();
     }
     folder = std::make_unique<TempFolder>();
-    const ProgramRun made = RunProgram(
-        {"/usr/bin/localedef", "-i", "ja_JP", "-f", "UTF-8", folder->Folder() + "/" + kJapaneseLocale},
-        folder->Path());
+    const ProgramRun made = RunProgram({"/usr/bin/localedef", "-i", "ja_JP", "-f", "UTF-8",
+                                        folder->Folder() + "/" + kJapaneseLocale},
+                                       folder->Path());
     if (made.exitCode != 0) {
       throw std::runtime_error("localedef could not make ja_JP.UTF-8: " + made.err);
     }
@@ -45,8 +46,12 @@ inline const std::string& JapaneseLocalePath() {
 // the Japanese locale is the test's own).
 inline RunOptions WithLocale(std::vector<std::pair<std::string, std::string>> set,
                              RunOptions options = {}) {
+  // (RunProgram sets before it unsets: a variable given is not unset.)
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "LOCPATH"}) {
-    options.unsetEnv.emplace_back(name);
+    if (std::none_of(set.begin(), set.end(), [name](const auto& v) { return v.first == name; }) &&
+        (std::string(name) != "LOCPATH" || JapaneseLocalePath().empty())) {
+      options.unsetEnv.emplace_back(name);
+    }
   }
   options.setEnv.insert(options.setEnv.end(), set.begin(), set.end());
   if (!JapaneseLocalePath().empty()) {

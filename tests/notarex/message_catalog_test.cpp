@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogCase{"UnknownMajorRevision", Changed(JapaneseMo(), 4, 0x10000), nullptr},
         CatalogCase{"HugeCount", Changed(JapaneseMo(), 8, 0xFFFFFFFF), nullptr},
         CatalogCase{"TableOutsideTheFile", Changed(JapaneseMo(), 16, 0xFFFFFFF0), nullptr},
-        CatalogCase{"StringOffsetOutsideTheFile", Changed(JapaneseMo(), 28 + 8 * 3 + 8 + 4, 0xFFFFFFF0),
-                    nullptr},
+        CatalogCase{"StringOffsetOutsideTheFile",
+                    Changed(JapaneseMo(), 28 + 8 * 3 + 8 + 4, 0xFFFFFFF0), nullptr},
         CatalogCase{"StringLengthOutsideTheFile", Changed(JapaneseMo(), 28 + 8 * 3 + 8, 0x7FFFFFFF),
                     nullptr},
         CatalogCase{"NotUtf8",
@@ -128,8 +128,8 @@ TEST_P(PluralRules, PickTheFormTheCatalogsRuleNames) {
   const PluralCase& c = GetParam();
   const std::string header =
       std::string("Content-Type: text/plain; charset=UTF-8\nPlural-Forms: ") + c.rule + "\n";
-  const MessageCatalog catalog = MessageCatalog::FromBytes(
-      MakeMo({{"", header}, {std::string("%s file\0%s files", 15), std::string("one\0few\0many", 12)}}));
+  const MessageCatalog catalog = MessageCatalog::FromBytes(MakeMo(
+      {{"", header}, {std::string("%s file\0%s files", 15), std::string("one\0few\0many", 12)}}));
   const char* form = catalog.FindPlural("%s file", c.n);
   if (c.form == nullptr) {
     EXPECT_EQ(form, nullptr);
@@ -154,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PluralCase{"NegationAndParentheses", "nplurals=2; plural=!(n == 1);", 1,
                                  "one"},
                       PluralCase{"UnreadableRuleIsGermanic", "nplurals=2; plural=n +;", 5, "few"},
-                      PluralCase{"DivisionByZeroIsGermanic", "nplurals=2; plural=n / 0;", 1,
-                                 "one"},
+                      PluralCase{"DivisionByZeroIsGermanic", "nplurals=2; plural=n / 0;", 1, "one"},
                       PluralCase{"FormBeyondTheEntrysForms", "nplurals=5; plural=4;", 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

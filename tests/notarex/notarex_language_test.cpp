@@ -17,10 +17,10 @@ namespace notarex::midi {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::ReadFile;
 using testing::RunOptions;
 using testing::RunProgram;
+using ::testing::StartsWith;
 using testing::TempFolder;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
@@ -49,7 +49,8 @@ constexpr const char* kJapaneseError =
 TEST_P(LocaleChoice, PicksTheLanguageAsGettextDoes) {
   const LocaleCase& c = GetParam();
   work_.Write("bad.mid", "not a MIDI file at all");
-  const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), Locale(c.env));
+  const testing::ProgramRun run =
+      RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), Locale(c.env));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, c.japanese ? kJapaneseError : kEnglishError);
@@ -59,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LocaleChoice,
     ::testing::Values(
         LocaleCase{"JapaneseLang", {{"LANG", kJapanese}}, true},
-        LocaleCase{"CLang", {{"LANG", "C"}}, false},
-        LocaleCase{"NoLocaleAtAll", {}, false},
+        LocaleCase{"CLang", {{"LANG", "C"}}, false}, LocaleCase{"NoLocaleAtAll", {}, false},
         LocaleCase{"CUtf8Lang", {{"LANG", "C.UTF-8"}}, false},
         LocaleCase{"AllOverridesLang", {{"LANG", kJapanese}, {"LC_ALL", "C"}}, false},
         LocaleCase{"MessagesOverrideLang", {{"LANG", "C.UTF-8"}, {"LC_MESSAGES", kJapanese}}, true},
@@ -72,19 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Language, ThePrintedUsageIsJapanese) {
-  const testing::ProgramRun run = RunProgram({kNotarex, "--help"}, work_.Path(), Locale({{"LANG", kJapanese}}));
+  const testing::ProgramRun run =
+      RunProgram({kNotarex, "--help"}, work_.Path(), Locale({{"LANG", kJapanese}}));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_THAT(run.out, StartsWith("notarex - Standard MIDI File を .mus 形式の音符リストに変換します\n"));
-  EXPECT_THAT(run.out, HasSubstr("終了コード: 0 すべて変換、1 一部が失敗、2 コマンドラインの誤り。\n"));
+  EXPECT_THAT(run.out,
+              StartsWith("notarex - Standard MIDI File を .mus 形式の音符リストに変換します\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr("終了コード: 0 すべて変換、1 一部が失敗、2 コマンドラインの誤り。\n"));
 }
 
 TEST_F(Language, NumberedArgumentsFollowTheTranslationsOrder) {
   // A track whose event begins with a data byte and no running status before it.
-  const std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) +
-                           std::string("MTrk\0\0\0\4\0\x40\x40\x40", 12);
+  const std::string midi =
+      std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + std::string("MTrk\0\0\0\4\0\x40\x40\x40", 12);
   work_.Write("data.mid", midi);
-  const testing::ProgramRun english = RunProgram({kNotarex, "/x1", "data.mid"}, work_.Path(), Locale({{"LANG", "C"}}));
-  const testing::ProgramRun japanese = RunProgram({kNotarex, "/x1", "data.mid"}, work_.Path(), Locale({{"LANG", kJapanese}}));
+  const testing::ProgramRun english =
+      RunProgram({kNotarex, "/x1", "data.mid"}, work_.Path(), Locale({{"LANG", "C"}}));
+  const testing::ProgramRun japanese =
+      RunProgram({kNotarex, "/x1", "data.mid"}, work_.Path(), Locale({{"LANG", kJapanese}}));
   EXPECT_EQ(english.err,
             "notarex: data.mid: track 1: data byte 0x40 without a running status at offset 23\n");
   EXPECT_EQ(japanese.err,
@@ -98,8 +103,8 @@ TEST_F(Language, WritesTheSameOutputsAndProgressLinesInEveryLanguage) {
   for (const char* locale : {"C", kJapanese}) {
     TempFolder work;
     work.Write("song.mid", ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-12.mid"));
-    const testing::ProgramRun run =
-        RunProgram({kNotarex, "/x0", "song.mid"}, work.Path(), Locale({{"LANG", locale}, {"LC_ALL", locale}}));
+    const testing::ProgramRun run = RunProgram({kNotarex, "/x0", "song.mid"}, work.Path(),
+                                               Locale({{"LANG", locale}, {"LC_ALL", locale}}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     outputs.push_back(ReadFile(work / "song.mus"));
     lines.push_back(run.out);

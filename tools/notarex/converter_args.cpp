@@ -57,19 +57,19 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
 const char* UsageText() {
   return Tr(
       "notarex - converts Standard MIDI Files into .mus note lists\n"
-         "\n"
-         "usage: notarex /x<style> <file.mid>...\n"
-         "       notarex /x<style> *.mid\n"
-         "       notarex --help | --version\n"
-         "\n"
-         "  /x0  Italian note names  (Do Do# Re ... Si)\n"
-         "  /x1  English note names  (C C# D ... B)\n"
-         "  /x2  German note names   (C Cis D ... B H)\n"
-         "\n"
-         "Each input is written as <name>.mus into the working folder, replacing an\n"
-         "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-         "folder. Two inputs with the same output name: the first is converted, the\n"
-         "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n");
+      "\n"
+      "usage: notarex /x<style> <file.mid>...\n"
+      "       notarex /x<style> *.mid\n"
+      "       notarex --help | --version\n"
+      "\n"
+      "  /x0  Italian note names  (Do Do# Re ... Si)\n"
+      "  /x1  English note names  (C C# D ... B)\n"
+      "  /x2  German note names   (C Cis D ... B H)\n"
+      "\n"
+      "Each input is written as <name>.mus into the working folder, replacing an\n"
+      "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
+      "folder. Two inputs with the same output name: the first is converted, the\n"
+      "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n");
 }
 
 std::string VersionText() {

@@ -17,7 +17,8 @@ NoticeText NoticeFor(const RunOutcome& outcome) {
   text.failed = outcome.failed > 0;
   text.body = Format(Tr("Output folder: %s"), {outcome.folder});
   if (outcome.failed > 0) {
-    text.body += "\n" + Format(Tr("First failure: %s"), {outcome.firstFailure});
+    text.body += '\n';
+    text.body += Format(Tr("First failure: %s"), {outcome.firstFailure});
   }
   return text;
 }

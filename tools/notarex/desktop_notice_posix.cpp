@@ -89,7 +89,8 @@ void SendDesktopNotice(const NoticeText& text) {
           bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
           "org.freedesktop.Notifications", "Notify",
           g_variant_new("(susss@as@a{sv}i)", "notarex", 0U, kIconName, summary.c_str(),
-                        body.c_str(), g_variant_new_strv(nullptr, 0), g_variant_builder_end(&hints), -1),
+                        body.c_str(), g_variant_new_strv(nullptr, 0), g_variant_builder_end(&hints),
+                        -1),
           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kReplyTimeoutMs, cancellable, &error);
       if (reply != nullptr) {
         g_variant_unref(reply);

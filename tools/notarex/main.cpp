@@ -9,9 +9,9 @@
 #include "tools/notarex/convert_file.h"
 #include "tools/notarex/converter_args.h"
 #include "tools/notarex/desktop_notice.h"
+#include "tools/notarex/messages.h"
 #include "tools/notarex/output_claims.h"
 #include "tools/notarex/program_io.h"
-#include "tools/notarex/messages.h"
 
 namespace {
 

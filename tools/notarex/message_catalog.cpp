@@ -298,10 +298,14 @@ MessageCatalog MessageCatalog::FromBytes(std::string_view bytes) {
   // "nplurals=N; plural=EXPRESSION;"
   const std::string_view plural = HeaderField(header, "Plural-Forms");
   const std::size_t countAt = plural.find("nplurals=");
-  const std::size_t ruleAt = plural.find("plural=", countAt == std::string_view::npos ? 0 : countAt + 9);
+  const std::size_t ruleAt =
+      plural.find("plural=", countAt == std::string_view::npos ? 0 : countAt + 9);
   if (countAt != std::string_view::npos && ruleAt != std::string_view::npos) {
     std::uint64_t forms = 0;
-    for (std::size_t at = countAt + 9; at < plural.size() && std::isdigit(static_cast<unsigned char>(plural[at])) && forms < kMostPluralForms; ++at) {
+    for (std::size_t at = countAt + 9;
+         at < plural.size() && std::isdigit(static_cast<unsigned char>(plural[at])) &&
+         forms < kMostPluralForms;
+         ++at) {
       forms = forms * 10 + static_cast<std::uint64_t>(plural[at] - '0');
     }
     std::string_view rule = plural.substr(ruleAt + 7);

@@ -9,8 +9,8 @@
 #include "tools/notarex/message_catalog.h"
 
 // The converter's texts for a person, in the user's language. The texts are written in
-// English in the code, marked with Tr, TrPlural or TrLater (the keywords po/notarex.pot is extracted
-// by), and looked up in the catalog that main() loads; without one (and in the tests,
+// English in the code, marked with Tr, TrPlural or TrLater (the keywords po/notarex.pot is
+// extracted by), and looked up in the catalog that main() loads; without one (and in the tests,
 // which load none unless they say so) they stay as written, byte for byte.
 
 namespace notarex::midi {

@@ -37,8 +37,7 @@ std::vector<std::string> UserLanguages() {
   // The catalog's texts are UTF-8; the terminal takes what LC_CTYPE says.
   std::string codeset;
   const std::string ctype = FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"});
-  if (!LocaleExists(LC_CTYPE_MASK, ctype.empty() ? "C" : ctype, &codeset) ||
-      codeset != "UTF-8") {
+  if (!LocaleExists(LC_CTYPE_MASK, ctype.empty() ? "C" : ctype, &codeset) || codeset != "UTF-8") {
     return {};
   }
   return LanguageList(messages);

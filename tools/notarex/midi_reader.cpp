@@ -211,10 +211,9 @@ ReadResult ReadMidiFile(Bytes bytes) {
       track.fileOffset = base + start;
       file.tracks.push_back(track);
       if (track.clampedToFileEnd) {
-        file.warnings.push_back(
-            Format(Tr("track %s declares %s bytes, but the file ends after %s"),
-                   {std::to_string(file.tracks.size()), std::to_string(length),
-                    std::to_string(clampedEnd - start)}));
+        file.warnings.push_back(Format(Tr("track %s declares %s bytes, but the file ends after %s"),
+                                       {std::to_string(file.tracks.size()), std::to_string(length),
+                                        std::to_string(clampedEnd - start)}));
       }
     }
     // Other chunk kinds are skipped.

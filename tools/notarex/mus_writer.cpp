@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/notarex/messages.h"
 #include "tools/notarex/mus_text.h"
 #include "tools/notarex/note_durations.h"
 #include "tools/notarex/timing_map.h"
 #include "tools/notarex/track_event_reader.h"
-#include "tools/notarex/messages.h"
 
 namespace notarex::midi {
 
@@ -218,11 +218,11 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     }
     clamped.Add(reader);
     if (reader.bytesAfterEnd() > 0) {
-      result.warnings.push_back(
-          TrackError(i, Format(TrPlural("%s byte after the end-of-track event not read",
-                                        "%s bytes after the end-of-track event not read",
-                                        reader.bytesAfterEnd()),
-                               {std::to_string(reader.bytesAfterEnd())})));
+      result.warnings.push_back(TrackError(
+          i,
+          Format(TrPlural("%s byte after the end-of-track event not read",
+                          "%s bytes after the end-of-track event not read", reader.bytesAfterEnd()),
+                 {std::to_string(reader.bytesAfterEnd())})));
     }
     if (file.format == 2) {
       summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));

@@ -127,12 +127,13 @@ bool TrackEventReader::Next(MidiEvent& event) {
                        {Hex(status), std::to_string(track_.fileOffset + pos_ - 1)}));
   }
   std::uint32_t length = 0;
-  if (!ReadVarLen(length,
-                  event.kind == EventKind::Meta ? TrLater("a meta event length") : TrLater("a SysEx length"))) {
+  if (!ReadVarLen(length, event.kind == EventKind::Meta ? TrLater("a meta event length")
+                                                        : TrLater("a SysEx length"))) {
     return false;
   }
   if (length > size - pos_) {
-    return Truncated(event.kind == EventKind::Meta ? TrLater("a meta event") : TrLater("a SysEx event"));
+    return Truncated(event.kind == EventKind::Meta ? TrLater("a meta event")
+                                                   : TrLater("a SysEx event"));
   }
   event.payload = track_.data.subspan(pos_, length);
   pos_ += length;
