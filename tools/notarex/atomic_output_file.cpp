@@ -1,4 +1,5 @@
 #include "tools/notarex/atomic_output_file.h"
+
 #include "tools/notarex/messages.h"
 
 #include <cstring>

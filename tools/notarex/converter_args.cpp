@@ -1,4 +1,5 @@
 #include "tools/notarex/converter_args.h"
+
 #include "tools/notarex/messages.h"
 
 namespace notarex::midi {

@@ -1,4 +1,5 @@
 #include "tools/notarex/midi_reader.h"
+
 #include "tools/notarex/messages.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "tools/notarex/track_event_reader.h"
+
 #include "tools/notarex/messages.h"
 
 #include <cstdio>
