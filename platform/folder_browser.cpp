@@ -26,6 +26,9 @@ void NameDialogParts(QFileDialog& dialog) {
   for (const auto& part : kParts) {
     if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(part.objectName))) {
       widget->setAccessibleName(QString::fromUtf8(part.accessibleName));
+      // Qt gives a combo box's current text as its name on Linux (a label names it
+      // there); the description carries what it is.
+      widget->setAccessibleDescription(QString::fromUtf8(part.accessibleName));
     }
   }
   dialog.setAccessibleName(dialog.windowTitle());

@@ -93,6 +93,7 @@ TEST(AccessibleNamesAboutBox, EveryControlIsNamed) {
 TEST(AccessibleNamesFolderChooser, NamesTheListsAndTheFields) {
   EnsureTestApplication();
   std::map<std::string, std::string> names;
+  std::map<std::string, std::string> descriptions;
   bool seen = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -104,6 +105,7 @@ TEST(AccessibleNamesFolderChooser, NamesTheListsAndTheFields) {
     for (const char* part : {"lookInCombo", "sidebar", "listView", "treeView", "fileNameEdit"}) {
       if (QWidget* widget = dialog->findChild<QWidget*>(QString::fromLatin1(part))) {
         names[part] = Name(widget);
+        descriptions[part] = Description(widget);
       }
     }
     dialog->reject();
@@ -112,7 +114,9 @@ TEST(AccessibleNamesFolderChooser, NamesTheListsAndTheFields) {
   EXPECT_EQ(browser.Browse(nullptr, "出力フォルダの選択", "/"), std::nullopt);
   ASSERT_TRUE(seen);
   EXPECT_EQ(names["dialog"], "出力フォルダの選択");
-  EXPECT_EQ(names["lookInCombo"], "場所");
+  // The combo box's name is the folder it shows (Qt's rule on Linux); its description
+  // says what it is.
+  EXPECT_EQ(descriptions["lookInCombo"], "場所");
   EXPECT_EQ(names["sidebar"], "よく使う場所");
   EXPECT_EQ(names["listView"], "フォルダの一覧");
   EXPECT_EQ(names["treeView"], "フォルダの一覧");
