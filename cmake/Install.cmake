@@ -26,6 +26,11 @@ foreach(page notarex.1 notarex-runner.1)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${NOTAREX_GENERATED}/${page} @ONLY)
   list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/${page})
 endforeach()
+# The Japanese manual pages, as Debian ships translated pages (man/ja/).
+foreach(page notarex.1 notarex-runner.1)
+  configure_file(${CMAKE_SOURCE_DIR}/man/ja/${page} ${NOTAREX_GENERATED}/ja/${page} @ONLY)
+  list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/ja/${page})
+endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog ${NOTAREX_GENERATED}/changelog @ONLY)
 list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/changelog)
 set(NOTAREX_COMPRESSED_OUTPUTS)
@@ -40,11 +45,18 @@ add_custom_target(notarex_install_files ALL DEPENDS ${NOTAREX_COMPRESSED_OUTPUTS
 
 install(FILES ${NOTAREX_GENERATED}/notarex.1.gz ${NOTAREX_GENERATED}/notarex-runner.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${NOTAREX_GENERATED}/ja/notarex.1.gz ${NOTAREX_GENERATED}/ja/notarex-runner.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.html
               ${CMAKE_SOURCE_DIR}/docs/mus-format.md
               ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${NOTAREX_GENERATED}/changelog.gz
         DESTINATION ${NOTAREX_DOC_DIR})
+# The converter's message catalogs (po/CMakeLists.txt).
+foreach(language ${NOTAREX_LANGUAGES})
+  install(FILES ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/notarex.mo
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${NOTAREX_GENERATED}/${NOTAREX_APPSTREAM_ID}.metainfo.xml

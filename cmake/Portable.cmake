@@ -4,6 +4,7 @@
 #   *.dll                                Qt and the MinGW-w64 runtime they import
 #   platforms/ styles/ imageformats/     the Qt plugins the program loads
 #   translations/                        Qt's Japanese texts (Qt's prefix is the program's folder)
+#   locale/ja/LC_MESSAGES/notarex.mo     the converter's Japanese texts
 #   notarex-runner.html, mus-format.md   the guide (opened by the help command) and the format
 #   README.txt, licenses/                the readme and the licences of everything shipped
 # Included by cmake/Windows.cmake. The same file, run as a script (cmake -P) by the
@@ -30,6 +31,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   foreach(file ${NOTAREX_QT_JA_TRANSLATIONS})
     get_filename_component(name ${file} NAME)
     list(APPEND entries "${file}|translations/${name}")
+  endforeach()
+  # The converter's message catalogs, made by the build (po/CMakeLists.txt).
+  foreach(language ${NOTAREX_LANGUAGES})
+    list(APPEND entries "$<1:${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/notarex.mo>|locale/${language}/LC_MESSAGES/notarex.mo")
   endforeach()
   list(APPEND entries
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
@@ -72,7 +77,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_ZIP=${NOTAREX_ZIP} -DNOTAREX_STRIP=${CMAKE_STRIP}
             -DNOTAREX_VERSION=${PROJECT_VERSION}
             -P ${CMAKE_CURRENT_LIST_FILE}
-    DEPENDS notarex-runner notarex ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS notarex-runner notarex ${NOTAREX_CATALOGS} ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Portable folder and ${NOTAREX_PORTABLE_NAME}.zip"
     VERBATIM)
   add_custom_target(portable DEPENDS ${NOTAREX_PORTABLE_ZIP})

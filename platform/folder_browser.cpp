@@ -10,6 +10,32 @@
 
 namespace notarex {
 
+namespace {
+
+// Names for a screen reader of the parts of Qt's dialog that have none of their own
+// (its buttons are named by Qt, in Japanese through Qt's translations).
+void NameDialogParts(QFileDialog& dialog) {
+  const struct {
+    const char* objectName;
+    const char* accessibleName;
+  } kParts[] = {
+      {"lookInCombo", "場所"},        {"sidebar", "よく使う場所"},
+      {"listView", "フォルダの一覧"}, {"treeView", "フォルダの一覧"},
+      {"fileNameEdit", "フォルダ名"}, {"fileTypeCombo", "表示する種類"},
+  };
+  for (const auto& part : kParts) {
+    if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(part.objectName))) {
+      widget->setAccessibleName(QString::fromUtf8(part.accessibleName));
+      // Qt gives a combo box's current text as its name on Linux (a label names it
+      // there); the description carries what it is.
+      widget->setAccessibleDescription(QString::fromUtf8(part.accessibleName));
+    }
+  }
+  dialog.setAccessibleName(dialog.windowTitle());
+}
+
+}  // namespace
+
 std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::string& title,
                                                    const std::string& root) {
   // The browser is owned by the owner's top-level window; make sure that window exists
@@ -35,6 +61,7 @@ std::optional<std::string> QtFolderBrowser::Browse(QWidget* owner, const std::st
   }
 
   notarex::FitFileDialogTextsWhenShown(dialog);
+  NameDialogParts(dialog);
   if (dialog.exec() != QDialog::Accepted) {
     return std::nullopt;
   }

@@ -27,8 +27,10 @@ base=(
   midicsv
   python3
   dbus-daemon
-  libglib2.0-bin
+  libglib2.0-dev
   python3-gi
+  gettext
+  locales
   xvfb
   xauth
   openbox

@@ -57,6 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   InstallFontSubstitutions();
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QString::fromUtf8(kCaption));
+  setAccessibleName(QString::fromUtf8(kCaption));
   setFont(WindowFont());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -87,15 +88,18 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon->setScaledContents(true);
   ProgramIcon->setPixmap(MainIconPixmap());
   ProgramIcon->setGeometry(8, 8, 32, 32);
+  ProgramIcon->setAccessibleName(QString::fromUtf8("notarex実行ツールのアイコン"));
 
   // The address lines get their texts when the box is first shown (see setVisible).
   HomePage = new TReadOnlyLine(QString(), this);
   HomePage->setObjectName(QStringLiteral("HomePage"));
   HomePage->setGeometry(48, 56, 265, 12);
+  HomePage->setAccessibleName(QString::fromUtf8("ホームページ"));
 
   EMail = new TReadOnlyLine(QString(), this);
   EMail->setObjectName(QStringLiteral("EMail"));
   EMail->setGeometry(48, 72, 265, 12);
+  EMail->setAccessibleName(QString::fromUtf8("電子メール"));
 
   // An empty sunken strip along the bottom edge.
   Panel1 = new QFrame(this);
@@ -108,6 +112,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setGeometry(248, 12, 66, 25);
   OKButton->setDefault(true);
+  OKButton->setAccessibleName(QStringLiteral("OK"));
+  OKButton->setAccessibleDescription(QString::fromUtf8("バージョン情報を閉じます"));
   connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
   // Only the two text lines and the button take the focus, in this order.

@@ -117,6 +117,11 @@ void BuildClientArea(QMainWindow& window, TForm1Components& ui) {
   ui.ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ui.ListBox1->setUniformItemSizes(true);
   ui.ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Names for a screen reader (the visible texts are the window's own).
+  ui.ListBox1->setAccessibleName(Text("変換するファイル"));
+  ui.ListBox1->setAccessibleDescription(
+      Text("変換する MIDI "
+           "ファイルの一覧。ファイルはウィンドウへのドロップか、ファイルメニューで追加します"));
   layout->addWidget(ui.ListBox1, 1);
 
   ui.Panel1 = new QWidget(client);
@@ -127,11 +132,16 @@ void BuildClientArea(QMainWindow& window, TForm1Components& ui) {
   ui.Button1 = new QPushButton(Text("実行(&C)"), ui.Panel1);
   ui.Button1->setObjectName(QStringLiteral("Button1"));
   ui.Button1->setAutoDefault(false);
+  ui.Button1->setAccessibleName(Text("実行"));
+  ui.Button1->setAccessibleDescription(Text("一覧のファイルを出力フォルダへ変換します"));
 
   ui.Label1 = new QLabel(ui.Panel1);
   ui.Label1->setObjectName(QStringLiteral("Label1"));
   ui.Label1->setFont(window.font());
   ui.Label1->setTextFormat(Qt::PlainText);
+  // Its name carries the whole output folder (ShowOutputFolder), which the label may
+  // show shortened.
+  ui.Label1->setAccessibleDescription(Text("変換したファイルを書き込むフォルダ"));
   ui.Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   window.setCentralWidget(client);
 

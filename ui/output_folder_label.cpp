@@ -39,6 +39,9 @@ void ShowOutputFolder(QLabel& label, QPushButton& runButton, int panelWidth,
     return metrics.horizontalAdvance(Text(text));
   };
   label.setText(Text(notarex::ShortenPath(folder, labelWidth, measure)));
+  // A screen reader hears what the line is and the whole folder, however short the
+  // shown text.
+  label.setAccessibleName(Text("出力フォルダ: ") + Text(folder));
 }
 
 }  // namespace notarex

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/notarex/japanese_locale.h"
 #include "tests/notarex/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -132,11 +133,42 @@ TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
   const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
   EXPECT_EQ(Received(),
             "notarex\n"
+            "notarex-runner\n"
+            "notarex-runner\n"
+            "2\n"
             "notarex: 2 files converted, 1 failed\n"
             "Output folder: " +
                 folder +
                 "\n"
                 "First failure: bad.mid: not a MIDI file (no \"MThd\" header)\n"
+                "--\n");
+}
+
+TEST_F(DesktopNotice, IsNormalWhenAllWentWell) {
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "good.mid"}, work_.Path(), options);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  EXPECT_EQ(Received(),
+            "notarex\nnotarex-runner\nnotarex-runner\n1\nnotarex: 1 file converted\n"
+            "Output folder: " +
+                folder + "\n--\n");
+}
+
+TEST_F(DesktopNotice, SpeaksTheUsersLanguage) {
+  const RunOptions options = testing::WithLocale(
+      {{"LANG", testing::kJapaneseLocale}, {"DBUS_SESSION_BUS_ADDRESS", address_}});
+  const testing::ProgramRun run = Convert(options);
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  EXPECT_EQ(Received(),
+            "notarex\nnotarex-runner\nnotarex-runner\n2\n"
+            "notarex: 2 個のファイルを変換しました、1 個が失敗しました\n"
+            "出力フォルダ: " +
+                folder +
+                "\n"
+                "最初の失敗: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
                 "--\n");
 }
 
@@ -148,6 +180,9 @@ TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Received(),
             "notarex\n"
+            "notarex-runner\n"
+            "notarex-runner\n"
+            "2\n"
             "notarex: nothing converted\n"
             "*.mid matches no file in the working folder\n"
             "--\n");
@@ -179,7 +214,11 @@ TEST(DesktopNoticeText, SaysHowManyWhereAndTheFirstFailure) {
   const NoticeText allGood = NoticeFor({1, 0, "/home/u/mus", ""});
   EXPECT_EQ(allGood.summary, "notarex: 1 file converted");
   EXPECT_EQ(allGood.body, "Output folder: /home/u/mus");
-  EXPECT_EQ(GVariantString("a \"b\" \\ c\n\x83\x73"), "\"a \\\"b\\\" \\\\ c\\u000a\xE3\x83\x94\"");
+  const NoticeText someFailed = NoticeFor({0, 2, "/m", "a.mid: empty file"});
+  EXPECT_EQ(someFailed.summary, "notarex: 0 files converted, 2 failed");
+  EXPECT_EQ(someFailed.body, "Output folder: /m\nFirst failure: a.mid: empty file");
+  EXPECT_TRUE(someFailed.failed);
+  EXPECT_FALSE(allGood.failed);
 }
 
 }  // namespace

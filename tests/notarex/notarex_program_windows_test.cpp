@@ -31,6 +31,11 @@ using testing::TempFolder;
 
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
 
+// The texts these tests expect are the converter's own English: the children get the C
+// locale, whatever the language of the Wine session (the tests of the Japanese texts
+// give theirs).
+const bool kEnglishChildren = ::SetEnvironmentVariableW(L"LC_ALL", L"C") != 0;
+
 std::string Sample(const std::string& name) {
   return ReadFile(NOTAREX_SOURCE_DIR "/tests/data/" + name);
 }
@@ -133,6 +138,25 @@ TEST_F(NotarexExe, RefusesAMidPatternThatMatchesNothingAsTheLinuxSideDoes) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, Lines({"notarex: *.mid matches no file in the working folder"}));
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("b.midi", "folder.mid"));
+}
+
+TEST_F(NotarexExe, SpeaksTheLanguageOfTheLocaleElseOfTheUsersInterface) {
+  ASSERT_TRUE(kEnglishChildren);
+  work_.Write("bad.mid", "not MIDI");
+  const std::string japanese =
+      "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)";
+  testing::RunOptions byLocale;
+  byLocale.setEnv = {{"LC_ALL", "ja_JP.UTF-8"}};
+  EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), byLocale).err,
+            Lines({japanese}));
+  // Without a locale in the environment, the user's interface language decides: the
+  // tests run in a Japanese Wine session (scripts/wine-run.sh).
+  testing::RunOptions byInterface;
+  byInterface.unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), byInterface).err,
+            Lines({japanese}));
+  EXPECT_EQ(Run({"/x1", "bad.mid"}).err,
+            Lines({"notarex: bad.mid: not a MIDI file (no \"MThd\" header)"}));
 }
 
 TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {

@@ -6,8 +6,9 @@ usage: notification_recorder.py BUS_ADDRESS RECORD_FILE
 Connects to the message bus at BUS_ADDRESS, takes the name
 org.freedesktop.Notifications, and answers Notify calls on
 /org/freedesktop/Notifications with the id 1. Before answering, it appends what it
-received to RECORD_FILE: the application name, the summary and the body, each on a
-line of its own, then a line "--". Prints "ready" once it owns the name; runs until
+received to RECORD_FILE: the application name, the icon, the hints desktop-entry and
+urgency ("-" when absent), the summary and the body, each on a line of its own, then a
+line "--". Prints "ready" once it owns the name; runs until
 it is ended.
 """
 
@@ -39,9 +40,11 @@ def main():
     bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
-        app, _, _, summary, body, _, _, _ = parameters.unpack()
+        app, _, icon, summary, body, _, hints, _ = parameters.unpack()
+        entry = hints.get("desktop-entry", "-")
+        urgency = hints.get("urgency", "-")
         with open(record, "a", encoding="utf-8") as out:
-            out.write(f"{app}\n{summary}\n{body}\n--\n")
+            out.write(f"{app}\n{icon}\n{entry}\n{urgency}\n{summary}\n{body}\n--\n")
         invocation.return_value(GLib.Variant("(u)", (1,)))
 
     info = Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces[0]

@@ -47,6 +47,13 @@ desktop-file-validate "$work/unpacked/usr/share/applications/notarex-runner.desk
 metainfo=("$work"/unpacked/usr/share/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} -eq 1 ] || fail "expected one metainfo file, found ${metainfo[*]}"
 appstreamcli validate --no-net "${metainfo[0]}"
+# The converter's Japanese texts and the Japanese manual pages.
+for f in usr/share/locale/ja/LC_MESSAGES/notarex.mo usr/share/man/ja/man1/notarex.1.gz \
+  usr/share/man/ja/man1/notarex-runner.1.gz; do
+  [ -f "$work/unpacked/$f" ] || fail "the package does not hold /$f"
+done
+msgunfmt "$work/unpacked/usr/share/locale/ja/LC_MESSAGES/notarex.mo" | grep -qF '出力フォルダ' ||
+  fail "the package's notarex.mo holds no Japanese"
 
 echo "-- apt-get install"
 [ ! -e /usr/bin/notarex-runner ] || fail "notarex-runner is installed already"

@@ -1,5 +1,7 @@
 #include "tools/notarex/atomic_output_file.h"
 
+#include "tools/notarex/messages.h"
+
 #include <cstring>
 
 namespace notarex::midi {
@@ -16,10 +18,10 @@ FileReplaceResult Reworded(FileReplaceResult result, const std::string& what) {
 FileReplaceResult AtomicOutputFile::Open(const std::string& finalPath) {
   finalPath_ = finalPath;
   if (const FileReplaceResult refused = RefuseProtectedOutput(); !refused.ok()) {
-    return Reworded(refused, "cannot replace " + finalPath_);
+    return Reworded(refused, Format(Tr("cannot replace %s"), {finalPath_}));
   }
   const FileReplaceResult opened = file_.Begin(finalPath);
-  return opened.ok() ? opened : Reworded(opened, "cannot create a temporary file");
+  return opened.ok() ? opened : Reworded(opened, Tr("cannot create a temporary file"));
 }
 
 FileReplaceResult AtomicOutputFile::Commit() {
@@ -28,9 +30,9 @@ FileReplaceResult AtomicOutputFile::Commit() {
     return committed;
   }
   if (committed.failure == FileReplaceResult::Failure::kWrite) {
-    return Reworded(committed, "cannot write the output");
+    return Reworded(committed, Tr("cannot write the output"));
   }
-  return Reworded(committed, "cannot replace " + finalPath_);
+  return Reworded(committed, Format(Tr("cannot replace %s"), {finalPath_}));
 }
 
 }  // namespace notarex::midi

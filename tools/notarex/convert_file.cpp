@@ -6,6 +6,7 @@
 #include "tools/notarex/atomic_output_file.h"
 #include "tools/notarex/byte_sink.h"
 #include "tools/notarex/file_bytes.h"
+#include "tools/notarex/messages.h"
 #include "tools/notarex/midi_reader.h"
 #include "tools/notarex/mus_writer.h"
 #include "tools/notarex/same_file.h"
@@ -28,7 +29,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   }
   result.warnings = midi.file.warnings;
   if (SameFile(inputPath, result.outputName)) {
-    result.error = "the output " + result.outputName + " would replace the input itself";
+    result.error = Format(Tr("the output %s would replace the input itself"), {result.outputName});
     return result;
   }
 

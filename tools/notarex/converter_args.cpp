@@ -1,5 +1,7 @@
 #include "tools/notarex/converter_args.h"
 
+#include "tools/notarex/messages.h"
+
 namespace notarex::midi {
 
 ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
@@ -19,15 +21,16 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
       (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') || noteNameSwitch[2] < '0' ||
       noteNameSwitch[2] > '2') {
     result.outcome = ConverterArgs::Outcome::Error;
-    result.message = "the first argument must be the note-name switch /x0, /x1 or /x2, not \"" +
-                     noteNameSwitch + "\"";
+    result.message =
+        Format(Tr("the first argument must be the note-name switch /x0, /x1 or /x2, not \"%s\""),
+               {noteNameSwitch});
     return result;
   }
   result.style = static_cast<NoteNameStyle>(noteNameSwitch[2] - '0');
   result.inputs.assign(args.begin() + 1, args.end());
   if (result.inputs.empty()) {
     result.outcome = ConverterArgs::Outcome::Error;
-    result.message = "no input files after " + noteNameSwitch;
+    result.message = Format(Tr("no input files after %s"), {noteNameSwitch});
     return result;
   }
   result.outcome = ConverterArgs::Outcome::Run;
@@ -40,7 +43,7 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
     if (input == kMidPattern) {
       const std::vector<std::string> found = ListMidFiles(".");
       if (found.empty()) {
-        result.error = "*.mid matches no file in the working folder";
+        result.error = Tr("*.mid matches no file in the working folder");
         return result;
       }
       result.files.insert(result.files.end(), found.begin(), found.end());
@@ -53,20 +56,21 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
 }
 
 const char* UsageText() {
-  return "notarex - converts Standard MIDI Files into .mus note lists\n"
-         "\n"
-         "usage: notarex /x<style> <file.mid>...\n"
-         "       notarex /x<style> *.mid\n"
-         "       notarex --help | --version\n"
-         "\n"
-         "  /x0  Italian note names  (Do Do# Re ... Si)\n"
-         "  /x1  English note names  (C C# D ... B)\n"
-         "  /x2  German note names   (C Cis D ... B H)\n"
-         "\n"
-         "Each input is written as <name>.mus into the working folder, replacing an\n"
-         "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-         "folder. Two inputs with the same output name: the first is converted, the\n"
-         "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n";
+  return Tr(
+      "notarex - converts Standard MIDI Files into .mus note lists\n"
+      "\n"
+      "usage: notarex /x<style> <file.mid>...\n"
+      "       notarex /x<style> *.mid\n"
+      "       notarex --help | --version\n"
+      "\n"
+      "  /x0  Italian note names  (Do Do# Re ... Si)\n"
+      "  /x1  English note names  (C C# D ... B)\n"
+      "  /x2  German note names   (C Cis D ... B H)\n"
+      "\n"
+      "Each input is written as <name>.mus into the working folder, replacing an\n"
+      "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
+      "folder. Two inputs with the same output name: the first is converted, the\n"
+      "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n");
 }
 
 std::string VersionText() {

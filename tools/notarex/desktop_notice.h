@@ -6,10 +6,11 @@
 //
 // Linux: one desktop notification when standard error is not a terminal and a session
 // bus is named by DBUS_SESSION_BUS_ADDRESS: the run's outcome goes to the freedesktop
-// notification service (org.freedesktop.Notifications) through `gdbus call` (found on
-// PATH, started with an argument vector). Sending never fails or holds up the run for
-// long: gdbus gets a 3-second reply timeout, and is ended if it has not finished after
-// 5 seconds; its failures are ignored.
+// notification service (org.freedesktop.Notifications.Notify) through GIO, with the
+// program's icon (notarex-runner), the hint desktop-entry=notarex-runner and the urgency
+// critical when something failed, normal otherwise. Sending never fails or holds up the
+// run for long: the reply is awaited for 3 seconds, and connecting and sending together
+// are given up after 5; failures are ignored.
 //
 // Windows has no such service for console programs. A converter started from the
 // desktop (by the front-end, through the shell) gets a console window of its own, which
@@ -44,9 +45,5 @@ bool NobodyWatches();
 // Linux: sends the notice; returns when it has been delivered, refused, or the wait ran
 // out. Windows: for a failed run, writes the notice to the console and waits for Enter.
 void SendDesktopNotice(const NoticeText& text);
-
-// `text` as a GVariant text-format string literal (for gdbus's arguments): valid UTF-8
-// in double quotes, with the quote, the backslash and control characters escaped.
-std::string GVariantString(const std::string& text);
 
 }  // namespace notarex::midi

@@ -1,44 +1,54 @@
-#include "tools/notarex/desktop_notice.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <gio/gio.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
-#include <vector>
+
+#include "tools/notarex/desktop_notice.h"
+#include "tools/notarex/text_decoding.h"
 
 namespace notarex::midi {
 
 namespace {
 
 constexpr auto kWaitLimit = std::chrono::seconds(5);
-constexpr const char* kReplyTimeoutSeconds = "3";
+constexpr int kReplyTimeoutMs = 3000;
+constexpr guchar kNormalUrgency = 1;
+constexpr guchar kCriticalUrgency = 2;
+// The installed icon (hicolor) and the desktop launcher of the program.
+constexpr const char* kIconName = "notarex-runner";
+constexpr const char* kDesktopEntry = "notarex-runner";
 
-// The first executable file named `program` in the absolute folders of PATH; empty
-// when there is none. Relative entries are skipped.
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) {
-      end = folders.size();
+// Cancels `cancellable` when the wait limit is reached before Stop().
+class Deadline {
+ public:
+  explicit Deadline(GCancellable* cancellable)
+      : thread_([this, cancellable] {
+          std::unique_lock lock(mutex_);
+          if (!changed_.wait_for(lock, kWaitLimit, [this] { return stopped_; })) {
+            g_cancellable_cancel(cancellable);
+          }
+        }) {}
+  ~Deadline() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopped_ = true;
     }
-    const std::string folder = folders.substr(start, end - start);
-    if (!folder.empty() && folder.front() == '/') {
-      const std::string candidate = folder + "/" + program;
-      if (::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
-    }
-    start = end + 1;
+    changed_.notify_all();
+    thread_.join();
   }
-  return {};
-}
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -48,61 +58,49 @@ bool NobodyWatches() {
 }
 
 void SendDesktopNotice(const NoticeText& text) {
-  const std::string gdbus = FindOnPath("gdbus");
-  if (gdbus.empty()) {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
     return;
   }
-  // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)
-  std::vector<std::string> args = {gdbus,
-                                   "call",
-                                   "--session",
-                                   "--timeout",
-                                   kReplyTimeoutSeconds,
-                                   "--dest",
-                                   "org.freedesktop.Notifications",
-                                   "--object-path",
-                                   "/org/freedesktop/Notifications",
-                                   "--method",
-                                   "org.freedesktop.Notifications.Notify",
-                                   "\"notarex\"",
-                                   "uint32 0",
-                                   "\"\"",
-                                   GVariantString(text.summary),
-                                   GVariantString(text.body),
-                                   "@as []",
-                                   "@a{sv} {}",
-                                   "int32 -1"};
-  std::vector<char*> argv;
-  for (std::string& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null < 0) {
-    return;
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(null);
-  if (pid < 0) {
-    return;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return;
+  // The service takes UTF-8 only; names in another encoding are decoded as the .mus
+  // texts are.
+  const std::string summary = DecodeText(text.summary).utf8;
+  const std::string body = DecodeText(text.body).utf8;
+
+  GCancellable* cancellable = g_cancellable_new();
+  {
+    const Deadline deadline(cancellable);
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, cancellable, &error);
+    if (bus == nullptr) {
+      g_clear_error(&error);
+    } else {
+      GVariantBuilder hints;
+      g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+      g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kDesktopEntry));
+      g_variant_builder_add(&hints, "{sv}", "urgency",
+                            g_variant_new_byte(text.failed ? kCriticalUrgency : kNormalUrgency));
+      // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+          "org.freedesktop.Notifications", "Notify",
+          g_variant_new("(susss@as@a{sv}i)", "notarex", 0U, kIconName, summary.c_str(),
+                        body.c_str(), g_variant_new_strv(nullptr, 0), g_variant_builder_end(&hints),
+                        -1),
+          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kReplyTimeoutMs, cancellable, &error);
+      if (reply != nullptr) {
+        g_variant_unref(reply);
+      }
+      g_clear_error(&error);
+      g_dbus_connection_close_sync(bus, cancellable, nullptr);
+      g_object_unref(bus);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  g_object_unref(cancellable);
 }
 
 }  // namespace notarex::midi

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/wide_text.h"
+#include "tools/notarex/messages.h"
 
 namespace notarex::midi {
 
@@ -32,8 +33,8 @@ void SendDesktopNotice(const NoticeText& text) {
       ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
   if (output != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
-    const std::wstring notice = WideFromUtf8("\n" + text.summary + "\n" + text.body +
-                                             "\n\nPress Enter to close this window.");
+    const std::wstring notice = WideFromUtf8("\n" + text.summary + "\n" + text.body + "\n\n" +
+                                             Tr("Press Enter to close this window."));
     DWORD written = 0;
     ::WriteConsoleW(output, notice.data(), static_cast<DWORD>(notice.size()), &written, nullptr);
     // Keys pressed while the conversion ran do not close the window unseen.

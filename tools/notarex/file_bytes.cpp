@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tools/notarex/input_file.h"
+#include "tools/notarex/messages.h"
 
 namespace notarex::midi {
 
@@ -24,10 +25,10 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead) {
     return Fail(file.error());
   }
   if (file.kind() == InputFile::Kind::Folder) {
-    return Fail("is a folder, not a MIDI file");
+    return Fail(Tr("is a folder, not a MIDI file"));
   }
   if (file.kind() != InputFile::Kind::Regular) {
-    return Fail("not a regular file");
+    return Fail(Tr("not a regular file"));
   }
   // The first bytes are checked before memory for the whole file is taken.
   std::uint8_t head[kHeadBytes];
@@ -36,7 +37,7 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead) {
     return Fail(file.error());
   }
   if (headSize == 0) {
-    return Fail("empty file");
+    return Fail(Tr("empty file"));
   }
   if (checkHead != nullptr) {
     std::string refusal = checkHead(Bytes(head, headSize));
@@ -45,14 +46,14 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead) {
     }
   }
   if (file.size() > static_cast<std::uint64_t>(SIZE_MAX)) {
-    return Fail("not enough memory to read the file");
+    return Fail(Tr("not enough memory to read the file"));
   }
   FileBytes result;
   const auto expected = std::max(static_cast<std::size_t>(file.size()), headSize);
   // The buffer is sized by the file itself, which bounds memory by the input's size.
   result.data.reset(new (std::nothrow) std::uint8_t[expected]);
   if (!result.data) {
-    return Fail("not enough memory to read the file");
+    return Fail(Tr("not enough memory to read the file"));
   }
   std::memcpy(result.data.get(), head, headSize);
   result.size = headSize;

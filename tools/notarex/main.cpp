@@ -9,6 +9,7 @@
 #include "tools/notarex/convert_file.h"
 #include "tools/notarex/converter_args.h"
 #include "tools/notarex/desktop_notice.h"
+#include "tools/notarex/messages.h"
 #include "tools/notarex/output_claims.h"
 #include "tools/notarex/program_io.h"
 
@@ -27,7 +28,7 @@ void Report(const std::string& file, const std::string& message) {
 int RefuseCommandLine(const std::string& message) {
   WriteLine(stderr, "notarex: " + message);
   if (NobodyWatches()) {
-    SendDesktopNotice({"notarex: nothing converted", message, true});
+    SendDesktopNotice({Tr("notarex: nothing converted"), message, true});
   }
   return kBadCommandLine;
 }
@@ -36,6 +37,7 @@ int RefuseCommandLine(const std::string& message) {
 
 int main(int argc, char** argv) {
   PrepareProcess();
+  LoadMessageCatalog();
   const ConverterArgs parsed = ParseConverterArgs(CommandLineArguments(argc, argv));
   switch (parsed.outcome) {
     case ConverterArgs::Outcome::Usage:
@@ -68,13 +70,13 @@ int main(int argc, char** argv) {
   for (const std::string& input : inputs.files) {
     const std::string outputName = notarex::OutputNameOf(input);
     if (const auto earlier = claims.Claim(input, outputName)) {
-      fail(input, "not converted: its output name " + outputName + " is already taken by " +
-                      *earlier + " in this run");
+      fail(input, Format(Tr("not converted: its output name %s is already taken by %s in this run"),
+                         {outputName, *earlier}));
       continue;
     }
     const ConvertResult result = ConvertFile(input, parsed.style);
     for (const std::string& warning : result.warnings) {
-      Report(input, "warning: " + warning);
+      Report(input, Format(Tr("warning: %s"), {warning}));
     }
     if (result.ok) {
       WriteLine(stdout, input + " -> " + result.outputName);

@@ -1,5 +1,7 @@
 #include "tools/notarex/midi_reader.h"
 
+#include "tools/notarex/messages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -55,11 +57,11 @@ struct RiffData {
 RiffData FindRiffData(Bytes bytes) {
   RiffData result;
   if (bytes.size() < 12) {
-    result.error = "truncated RIFF header";
+    result.error = Tr("truncated RIFF header");
     return result;
   }
   if (!HasTag(bytes, 8, "RMID")) {
-    result.error = "RIFF file of another kind than RMID";
+    result.error = Tr("RIFF file of another kind than RMID");
     return result;
   }
   std::size_t pos = 12;
@@ -81,7 +83,7 @@ RiffData FindRiffData(Bytes bytes) {
     }
     pos = static_cast<std::size_t>(next);
   }
-  result.error = "RIFF MIDI file without a \"data\" chunk";
+  result.error = Tr("RIFF MIDI file without a \"data\" chunk");
   return result;
 }
 
@@ -100,15 +102,19 @@ void CheckTheRest(Bytes smf, std::uint64_t pos, std::size_t base, MidiFile& file
     pos = at + kChunkHeaderSize + std::uint64_t{BigEndian32(smf, at + 4)};
   }
   if (extraTracks > 0) {
-    file.warnings.push_back("the file holds " + std::to_string(extraTracks) + " more track chunk" +
-                            (extraTracks == 1 ? "" : "s") + " than the header declares; " +
-                            (extraTracks == 1 ? "it is" : "they are") + " not converted");
+    file.warnings.push_back(Format(
+        TrPlural("the file holds %s more track chunk than the header declares; it is not converted",
+                 "the file holds %s more track chunks than the header declares; they are not "
+                 "converted",
+                 static_cast<std::uint64_t>(extraTracks)),
+        {std::to_string(extraTracks)}));
   }
   if (pos < smf.size()) {
     const std::uint64_t stray = smf.size() - pos;
-    file.warnings.push_back(std::to_string(stray) + (stray == 1 ? " byte" : " bytes") +
-                            " after the last chunk (from offset " + std::to_string(base + pos) +
-                            ") not read");
+    file.warnings.push_back(
+        Format(TrPlural("%s byte after the last chunk (from offset %s) not read",
+                        "%s bytes after the last chunk (from offset %s) not read", stray),
+               {std::to_string(stray), std::to_string(base + pos)}));
   }
 }
 
@@ -126,14 +132,14 @@ std::string CheckMidiSignature(Bytes head) {
   }
   if (IsPrefixOf(head, "RIFF")) {
     return head.size() < 12 || HasTag(head, 8, "RMID") ? std::string()
-                                                       : "RIFF file of another kind than RMID";
+                                                       : Tr("RIFF file of another kind than RMID");
   }
-  return "not a MIDI file (no \"MThd\" header)";
+  return Tr("not a MIDI file (no \"MThd\" header)");
 }
 
 ReadResult ReadMidiFile(Bytes bytes) {
   if (bytes.empty()) {
-    return Fail("empty file");
+    return Fail(Tr("empty file"));
   }
   Bytes smf = bytes;
   std::size_t base = 0;  // offset of `smf` in the file
@@ -148,26 +154,26 @@ ReadResult ReadMidiFile(Bytes bytes) {
   if (!HasTag(smf, 0, "MThd")) {
     if (smf.size() < 4 && std::string_view("MThd").starts_with(std::string_view(
                               reinterpret_cast<const char*>(smf.data()), smf.size()))) {
-      return Fail("truncated header");
+      return Fail(Tr("truncated header"));
     }
-    return Fail("not a MIDI file (no \"MThd\" header)");
+    return Fail(Tr("not a MIDI file (no \"MThd\" header)"));
   }
   if (smf.size() < kChunkHeaderSize + kMinHeaderLength) {
-    return Fail("truncated header (" + std::to_string(smf.size()) + " bytes)");
+    return Fail(Format(Tr("truncated header (%s bytes)"), {std::to_string(smf.size())}));
   }
   const std::uint64_t headerLength = BigEndian32(smf, 4);
   if (headerLength < kMinHeaderLength) {
-    return Fail("header length " + std::to_string(headerLength) + " is less than 6");
+    return Fail(Format(Tr("header length %s is less than 6"), {std::to_string(headerLength)}));
   }
   ReadResult result;
   MidiFile& file = result.file;
   file.format = (smf[8] << 8) | smf[9];
   file.declaredTracks = (smf[10] << 8) | smf[11];
   if (file.format > 2) {
-    return Fail("unknown format " + std::to_string(file.format));
+    return Fail(Format(Tr("unknown format %s"), {std::to_string(file.format)}));
   }
   if (file.declaredTracks == 0) {
-    return Fail("the header declares no tracks");
+    return Fail(Tr("the header declares no tracks"));
   }
   if ((smf[12] & 0x80) != 0) {
     file.division.smpte = true;
@@ -175,15 +181,15 @@ ReadResult ReadMidiFile(Bytes bytes) {
     file.division.ticksPerFrame = smf[13];
     const int fps = file.division.framesPerSecond;
     if (fps != 24 && fps != 25 && fps != 29 && fps != 30) {
-      return Fail("unknown SMPTE frame rate " + std::to_string(fps));
+      return Fail(Format(Tr("unknown SMPTE frame rate %s"), {std::to_string(fps)}));
     }
     if (file.division.ticksPerFrame == 0) {
-      return Fail("SMPTE division with 0 ticks per frame");
+      return Fail(Tr("SMPTE division with 0 ticks per frame"));
     }
   } else {
     file.division.ticksPerQuarter = (smf[12] << 8) | smf[13];
     if (file.division.ticksPerQuarter == 0) {
-      return Fail("division is 0 ticks per quarter note");
+      return Fail(Tr("division is 0 ticks per quarter note"));
     }
   }
 
@@ -192,8 +198,8 @@ ReadResult ReadMidiFile(Bytes bytes) {
   while (file.tracks.size() < wanted && pos + kChunkHeaderSize <= smf.size()) {
     const auto at = static_cast<std::size_t>(pos);
     if (!IsPrintableTag(smf, at)) {
-      return Fail("stray bytes at offset " + std::to_string(base + at) +
-                  " where a chunk should begin");
+      return Fail(Format(Tr("stray bytes at offset %s where a chunk should begin"),
+                         {std::to_string(base + at)}));
     }
     const std::uint64_t length = BigEndian32(smf, at + 4);
     const std::size_t start = at + kChunkHeaderSize;
@@ -206,9 +212,9 @@ ReadResult ReadMidiFile(Bytes bytes) {
       track.fileOffset = base + start;
       file.tracks.push_back(track);
       if (track.clampedToFileEnd) {
-        file.warnings.push_back("track " + std::to_string(file.tracks.size()) + " declares " +
-                                std::to_string(length) + " bytes, but the file ends after " +
-                                std::to_string(clampedEnd - start));
+        file.warnings.push_back(Format(Tr("track %s declares %s bytes, but the file ends after %s"),
+                                       {std::to_string(file.tracks.size()), std::to_string(length),
+                                        std::to_string(clampedEnd - start)}));
       }
     }
     // Other chunk kinds are skipped.
@@ -216,21 +222,22 @@ ReadResult ReadMidiFile(Bytes bytes) {
   }
   if (file.tracks.empty()) {
     if (pos < smf.size()) {
-      return Fail("truncated: the file ends inside a chunk header at offset " +
-                  std::to_string(base + pos));
+      return Fail(Format(Tr("truncated: the file ends inside a chunk header at offset %s"),
+                         {std::to_string(base + pos)}));
     }
-    return Fail("no track chunk in the file");
+    return Fail(Tr("no track chunk in the file"));
   }
   if (file.tracks.size() < wanted) {
-    file.warnings.push_back("the header declares " + std::to_string(wanted) +
-                            " tracks, the file holds " + std::to_string(file.tracks.size()));
+    file.warnings.push_back(Format(Tr("the header declares %s tracks, the file holds %s"),
+                                   {std::to_string(wanted), std::to_string(file.tracks.size())}));
     // A file cut short inside the header of the next chunk: the tracks before it are
     // whole, and the few bytes of the cut header are named.
     if (pos < smf.size()) {
       const std::uint64_t cut = smf.size() - pos;
-      file.warnings.push_back("the file ends inside a chunk header: " + std::to_string(cut) +
-                              (cut == 1 ? " byte" : " bytes") + " (from offset " +
-                              std::to_string(base + pos) + ") not read");
+      file.warnings.push_back(Format(
+          TrPlural("the file ends inside a chunk header: %s byte (from offset %s) not read",
+                   "the file ends inside a chunk header: %s bytes (from offset %s) not read", cut),
+          {std::to_string(cut), std::to_string(base + pos)}));
     }
   } else {
     CheckTheRest(smf, pos, base, file);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/notarex/messages.h"
 #include "tools/notarex/mus_text.h"
 #include "tools/notarex/note_durations.h"
 #include "tools/notarex/timing_map.h"
@@ -27,7 +28,7 @@ std::string_view AsText(Bytes bytes) {
 }
 
 std::string TrackError(std::size_t index, const std::string& message) {
-  return "track " + std::to_string(index + 1) + ": " + message;
+  return Format(Tr("track %s: %s"), {std::to_string(index + 1), message});
 }
 
 // 2 to the power `power` in decimal, exactly, also beyond 64 bits (the file's
@@ -164,8 +165,9 @@ struct ClampedBytes {
     count += reader.clampedDataBytes();
   }
   std::string Warning() const {
-    return std::to_string(count) + (count == 1 ? " data byte" : " data bytes") +
-           " above 127 read as 127 (the first at offset " + std::to_string(firstOffset) + ")";
+    return Format(TrPlural("%s data byte above 127 read as 127 (the first at offset %s)",
+                           "%s data bytes above 127 read as 127 (the first at offset %s)", count),
+                  {std::to_string(count), std::to_string(firstOffset)});
   }
 };
 
@@ -216,10 +218,11 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     }
     clamped.Add(reader);
     if (reader.bytesAfterEnd() > 0) {
-      result.warnings.push_back(
-          TrackError(i, std::to_string(reader.bytesAfterEnd()) +
-                            (reader.bytesAfterEnd() == 1 ? " byte" : " bytes") +
-                            " after the end-of-track event not read"));
+      result.warnings.push_back(TrackError(
+          i,
+          Format(TrPlural("%s byte after the end-of-track event not read",
+                          "%s bytes after the end-of-track event not read", reader.bytesAfterEnd()),
+                 {std::to_string(reader.bytesAfterEnd())})));
     }
     if (file.format == 2) {
       summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));
@@ -273,12 +276,12 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
     out.At(map, summary.endTick) << ' ';
     out.Seconds(map.MillisecondsAt(summary.endTick)) << '\n';
     if (!ok || !out.FlushWhenFull()) {
-      result.error = "cannot write the output: " + sink.error();
+      result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
       return result;
     }
   }
   if (!out.FlushAll()) {
-    result.error = "cannot write the output: " + sink.error();
+    result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
     return result;
   }
   result.ok = true;

@@ -1,5 +1,7 @@
 #include "tools/notarex/track_event_reader.h"
 
+#include "tools/notarex/messages.h"
+
 #include <cstdio>
 
 namespace notarex::midi {
@@ -25,11 +27,11 @@ bool TrackEventReader::Fail(std::string message) {
 bool TrackEventReader::Truncated(const char* what) {
   const std::size_t offset = track_.fileOffset + track_.data.size();
   if (track_.clampedToFileEnd) {
-    return Fail(std::string("truncated: the file ends inside ") + what + " at offset " +
-                std::to_string(offset));
+    return Fail(Format(Tr("truncated: the file ends inside %s at offset %s"),
+                       {Tr(what), std::to_string(offset)}));
   }
-  return Fail(std::string(what) + " runs past the end of its track (track ends at offset " +
-              std::to_string(offset) + ")");
+  return Fail(Format(Tr("%s runs past the end of its track (track ends at offset %s)"),
+                     {Tr(what), std::to_string(offset)}));
 }
 
 bool TrackEventReader::ReadVarLen(std::uint32_t& value, const char* what) {
@@ -46,8 +48,8 @@ bool TrackEventReader::ReadVarLen(std::uint32_t& value, const char* what) {
       return true;
     }
   }
-  return Fail(std::string(what) + " longer than 4 bytes at offset " +
-              std::to_string(track_.fileOffset + start));
+  return Fail(Format(Tr("%s longer than 4 bytes at offset %s"),
+                     {Tr(what), std::to_string(track_.fileOffset + start)}));
 }
 
 bool TrackEventReader::Next(MidiEvent& event) {
@@ -60,11 +62,11 @@ bool TrackEventReader::Next(MidiEvent& event) {
   std::uint32_t delta = data[pos_];
   if (delta < 0x80) [[likely]] {  // most delta times are one byte
     ++pos_;
-  } else if (!ReadVarLen(delta, "a delta time")) {
+  } else if (!ReadVarLen(delta, TrLater("a delta time"))) {
     return false;
   }
   if (pos_ >= size) {
-    return Truncated("an event");
+    return Truncated(TrLater("an event"));
   }
   std::uint8_t status = data[pos_];
   if ((status & 0x80U) != 0) {
@@ -72,8 +74,8 @@ bool TrackEventReader::Next(MidiEvent& event) {
   } else if (runningStatus_ != 0) {
     status = runningStatus_;
   } else {
-    return Fail("data byte " + Hex(status) + " without a running status at offset " +
-                std::to_string(track_.fileOffset + pos_));
+    return Fail(Format(Tr("data byte %s without a running status at offset %s"),
+                       {Hex(status), std::to_string(track_.fileOffset + pos_)}));
   }
   tick_ += delta;
   event.tick = tick_;
@@ -89,7 +91,7 @@ bool TrackEventReader::Next(MidiEvent& event) {
     // Program change (0xC) and channel pressure (0xD) carry one data byte.
     const std::size_t length = (kind == 4 || kind == 5) ? 1 : 2;
     if (pos_ + length > size) {
-      return Truncated("an event");
+      return Truncated(TrLater("an event"));
     }
     std::uint8_t first = data[pos_];
     std::uint8_t second = length == 2 ? data[pos_ + 1] : 0;
@@ -115,23 +117,24 @@ bool TrackEventReader::Next(MidiEvent& event) {
   event.channel = 0;
   if (status == 0xFF) {
     if (pos_ >= size) {
-      return Truncated("a meta event");
+      return Truncated(TrLater("a meta event"));
     }
     event.kind = EventKind::Meta;
     event.metaType = data[pos_++];
   } else if (status == 0xF0 || status == 0xF7) {
     event.kind = EventKind::SysEx;
   } else {
-    return Fail("unexpected status byte " + Hex(status) + " at offset " +
-                std::to_string(track_.fileOffset + pos_ - 1));
+    return Fail(Format(Tr("unexpected status byte %s at offset %s"),
+                       {Hex(status), std::to_string(track_.fileOffset + pos_ - 1)}));
   }
   std::uint32_t length = 0;
-  if (!ReadVarLen(length,
-                  event.kind == EventKind::Meta ? "a meta event length" : "a SysEx length")) {
+  if (!ReadVarLen(length, event.kind == EventKind::Meta ? TrLater("a meta event length")
+                                                        : TrLater("a SysEx length"))) {
     return false;
   }
   if (length > size - pos_) {
-    return Truncated(event.kind == EventKind::Meta ? "a meta event" : "a SysEx event");
+    return Truncated(event.kind == EventKind::Meta ? TrLater("a meta event")
+                                                   : TrLater("a SysEx event"));
   }
   event.payload = track_.data.subspan(pos_, length);
   pos_ += length;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Takes the pictures of the converter's desktop notification: a run of two files, one
+# of them broken, under ja_JP.UTF-8 and C.UTF-8, shown by a real notification daemon
+# (dunst) on a private session bus and a virtual screen (Xvfb).
+#
+#   bash scripts/take-notification-screenshots.sh [BUILD_DIR] [OUT_DIR]
+#
+# Writes OUT_DIR/ja-notification.png and OUT_DIR/c-notification.png (defaults: build,
+# docs). Needs dunst, imagemagick and the locale ja_JP.UTF-8.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+out=$(cd "${2:-docs}" && pwd)
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+cat >"$work/dunstrc" <<RC
+[global]
+    font = IPAPGothic 11
+    width = 560
+    height = 200
+    origin = top-right
+    offset = 10x10
+    icon_path = $src/resources/icons/hicolor/64x64/apps
+    max_icon_size = 48
+    frame_width = 2
+    format = "<b>%s</b>\n%b"
+[urgency_critical]
+    background = "#fdf6e3"
+    foreground = "#222222"
+    frame_color = "#cc3333"
+    timeout = 0
+[urgency_normal]
+    background = "#fdf6e3"
+    foreground = "#222222"
+    timeout = 0
+RC
+Xvfb :57 -screen 0 800x300x24 -nolisten tcp & xvfb=$!
+sleep 1
+export DISPLAY=:57
+read -r DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd " ")
+export DBUS_SESSION_BUS_ADDRESS
+dunst -config "$work/dunstrc" & dunst=$!
+sleep 1
+mkdir -p "$work/曲"; cp "$src"/tests/data/freedink-12.mid "$work/曲/good.mid"; echo junk >"$work/曲/bad.mid"
+for lang in ja_JP.UTF-8 C.UTF-8; do
+  (cd "$work/曲" && LANG=$lang LC_ALL=$lang "$build"/notarex /x1 good.mid bad.mid 2>/dev/null >/dev/null) || true
+  sleep 1.5
+  tag=ja; [ "$lang" = C.UTF-8 ] && tag=c
+  import -window root -crop 610x100+195+5 +repage "$out/$tag-notification.png"
+  dunstctl close-all || true
+  sleep 0.5
+done
+kill $dunst $xvfb; kill "$DBUS_SESSION_BUS_PID"
