@@ -27,4 +27,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 # The help menu and double-clicked list rows open files through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Every member of the package and of its archives carries the build's one time
+# (cmake/Reproducible.cmake): CPack reads SOURCE_DATE_EPOCH, set here when cpack loads
+# its configuration. The members' order is CPack's sorted one; scripts/package.sh runs
+# cpack under umask 022, since the ar members' modes come from its temporary files.
+set(NOTAREX_CPACK_PROJECT_CONFIG ${CMAKE_BINARY_DIR}/NotarexCPackConfig.cmake)
+file(WRITE ${NOTAREX_CPACK_PROJECT_CONFIG}
+     "set(ENV{SOURCE_DATE_EPOCH} \"${NOTAREX_SOURCE_DATE_EPOCH}\")\n")
+set(CPACK_PROJECT_CONFIG_FILE ${NOTAREX_CPACK_PROJECT_CONFIG})
 include(CPack)

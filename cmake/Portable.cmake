@@ -75,7 +75,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     COMMAND ${CMAKE_COMMAND} -DNOTAREX_PORTABLE_MANIFEST=${NOTAREX_PORTABLE_MANIFEST}
             -DNOTAREX_PORTABLE_DIR=${NOTAREX_PORTABLE_DIR} -DNOTAREX_PORTABLE_ZIP=${NOTAREX_PORTABLE_ZIP}
             -DNOTAREX_ZIP=${NOTAREX_ZIP} -DNOTAREX_STRIP=${CMAKE_STRIP}
-            -DNOTAREX_VERSION=${PROJECT_VERSION}
+            -DNOTAREX_VERSION=${PROJECT_VERSION} -DNOTAREX_SOURCE_DATE_EPOCH=${NOTAREX_SOURCE_DATE_EPOCH}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS notarex-runner notarex ${NOTAREX_CATALOGS} ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Portable folder and ${NOTAREX_PORTABLE_NAME}.zip"
@@ -88,6 +88,8 @@ endif()
 if(NOT NOTAREX_ZIP)
   message(FATAL_ERROR "The zip program is missing (scripts/install-deps.sh windows installs it)")
 endif()
+# The strip below writes the PE headers' time stamps from the build's one time too.
+set(ENV{SOURCE_DATE_EPOCH} ${NOTAREX_SOURCE_DATE_EPOCH})
 file(REMOVE_RECURSE ${NOTAREX_PORTABLE_DIR})
 file(REMOVE ${NOTAREX_PORTABLE_ZIP})
 file(STRINGS ${NOTAREX_PORTABLE_MANIFEST} entries)
@@ -114,7 +116,27 @@ foreach(entry ${entries})
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
+# The same bytes from every build of one commit: every file with the same mode and the
+# build's one time, the files in sorted order, no directory entries, no owner or extra
+# times (-X), and the times stored in UTC (zip writes local times).
 get_filename_component(parent ${NOTAREX_PORTABLE_DIR} DIRECTORY)
 get_filename_component(name ${NOTAREX_PORTABLE_DIR} NAME)
-execute_process(COMMAND ${NOTAREX_ZIP} -q -r -X ${NOTAREX_PORTABLE_ZIP} ${name}
+file(CHMOD_RECURSE ${NOTAREX_PORTABLE_DIR}
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                           WORLD_READ WORLD_EXECUTE)
+file(GLOB_RECURSE files LIST_DIRECTORIES true RELATIVE ${parent} ${NOTAREX_PORTABLE_DIR}/*)
+list(APPEND files ${name})
+list(SORT files)
+execute_process(COMMAND touch -h -d @${NOTAREX_SOURCE_DATE_EPOCH} ${files}
                 WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${parent} ${NOTAREX_PORTABLE_DIR}/*)
+list(SORT files)
+list(JOIN files "\n" names)
+set(name_list ${parent}/${name}.files)
+file(WRITE ${name_list} "${names}\n")
+set(ENV{TZ} UTC)
+set(ENV{LC_ALL} C)
+execute_process(COMMAND ${NOTAREX_ZIP} -q -X -D -@ ${NOTAREX_PORTABLE_ZIP}
+                INPUT_FILE ${name_list} WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE ${name_list})

@@ -3,7 +3,8 @@
 # use: the base group (building, running, testing, benchmarks, fuzzing) always, and the
 # groups named as arguments (xvfb and openbox are in the base group: a test places a
 # window under a real window manager):
-#   ci           what CI needs besides (the formatting check and its file list)
+#   ci           what CI needs besides (the formatting check and its file list, and
+#                diffoscope for the reproducibility check)
 #   package      what building and checking the Debian package needs
 #   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
 #                screen capture, the Japanese locale)
@@ -40,6 +41,7 @@ base=(
 ci=(
   clang-format
   git
+  diffoscope-minimal
 )
 package=(
   dpkg-dev

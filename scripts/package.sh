@@ -12,5 +12,6 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 fi
 cmake --build "$build_dir" -j"$(nproc)"
 rm -f "$build_dir"/notarex-runner_*.deb
-(cd "$build_dir" && cpack -G DEB)
+# The modes of the package's ar members come from cpack's temporary files.
+(umask 022 && cd "$build_dir" && cpack -G DEB)
 ls "$build_dir"/notarex-runner_*.deb

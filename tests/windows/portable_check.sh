@@ -41,6 +41,11 @@ for file in notarex-runner.exe notarex.exe notarex-runner.html mus-format.md REA
   licenses/copyright-gcc-mingw-w64.txt licenses/copyright-mingw-w64.txt; do
   [ -s "$portable/$file" ] || fail "the portable folder lacks $file"
 done
+# The program's own licence statement ends with the project's licence, word for word.
+license_lines=$(wc -l <"$project_root/LICENSE")
+tr -d '\r' <"$portable/licenses/notarex-runner.txt" | tail -n "$license_lines" |
+  cmp -s - "$project_root/LICENSE" ||
+  fail "licenses/notarex-runner.txt does not end with the text of LICENSE"
 [ "$(ls "$portable/platforms")" = qwindows.dll ] ||
   fail "platforms/ must hold qwindows.dll alone, holds: $(ls "$portable/platforms" | tr '\n' ' ')"
 

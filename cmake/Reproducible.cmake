@@ -1,0 +1,39 @@
+# Reproducible builds: two builds of one commit, in any two build folders at any two
+# times, give the same bytes for the programs, the Debian package and the Windows zip.
+#   NOTAREX_SOURCE_DATE_EPOCH  the one time the artefacts carry: $SOURCE_DATE_EPOCH when
+#                              set, else the date of the commit checked out, else 0
+# - no absolute path of the source or the build folder reaches an object file
+#   (-ffile-prefix-map: file names in debugging information and __FILE__);
+# - the linker writes the PE header's time stamp from the epoch (binutils' ld takes it
+#   from SOURCE_DATE_EPOCH, as the launcher below passes it);
+# - rcc records the epoch as the time of every resource (ui/CMakeLists.txt);
+# - the package and the zip give every file the epoch's time and a fixed order
+#   (cmake/Package.cmake, cmake/Portable.cmake).
+# scripts/check-reproducible.sh builds twice and compares.
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(NOTAREX_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE NOTAREX_SOURCE_DATE_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE git_result
+                  ERROR_QUIET)
+  if(NOT git_result EQUAL 0 OR NOT NOTAREX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(STATUS "Neither SOURCE_DATE_EPOCH nor a git commit: the artefacts carry the time 0")
+    set(NOTAREX_SOURCE_DATE_EPOCH 0)
+  endif()
+endif()
+if(NOT NOTAREX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, is \"${NOTAREX_SOURCE_DATE_EPOCH}\"")
+endif()
+
+# The build folder may lie inside the source folder (./build): the more specific map is
+# given last, which GCC tries first.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+
+# Every link sees the epoch (a linker launcher: the environment of a build tool does not
+# reach it otherwise). The link of a Linux program ignores it.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${NOTAREX_SOURCE_DATE_EPOCH})
