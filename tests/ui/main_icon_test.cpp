@@ -91,7 +91,8 @@ TEST(MainIcon, ScriptReproducesTheIconFile) {
   ASSERT_TRUE(run.waitForFinished(60000));
   ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("mainicon.ico"))), ReadFile(kSourceIcon));
-  for (const char* size : {"32x32", "64x64", "128x128"}) {
+  for (const char* size :
+       {"16x16", "20x20", "24x24", "32x32", "40x40", "48x48", "64x64", "128x128", "256x256"}) {
     const QString rel = QStringLiteral("icons/hicolor/%1/apps/notarex-runner.png").arg(size);
     SCOPED_TRACE(rel.toStdString());
     const QImage made(out.filePath(rel));
