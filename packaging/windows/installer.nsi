@@ -104,12 +104,16 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUB
 
 ; The shell folders, the registry root and (unless /D= gave it) the folder of the kind
 ; of installation in $AllUsers. An earlier installation of that kind keeps its folder.
-Function ApplyInstallMode
+Function ApplyShellFolders
   ${If} $AllUsers == 1
     SetShellVarContext all
   ${Else}
     SetShellVarContext current
   ${EndIf}
+FunctionEnd
+
+Function ApplyInstallMode
+  Call ApplyShellFolders
   ${If} $FolderGiven != 1
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 != ""
@@ -224,7 +228,7 @@ Section "$(SecProgram)" SecProgram
   SetShellVarContext current
   CreateShortcut "$SENDTO\${SHORTCUT_PROGRAM}" "$INSTDIR\${PROGRAM_EXE}" "" \
     "$INSTDIR\${PROGRAM_EXE}" 0
-  Call ApplyInstallMode
+  Call ApplyShellFolders
 SectionEnd
 
 Section "$(SecDesktop)" SecDesktop
