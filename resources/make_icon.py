@@ -179,17 +179,28 @@ def _design():
         (_rect(18, 4, 19, 17), BLACK),
         (_polygon([(10, 6), (19, 3.75), (19, 6.75), (10, 9)]), BLACK),  # beam
     ]
-    arrow = _polygon([(17, 23), (25, 23), (25, 19), (31, 25), (25, 31), (25, 27), (17, 27)])
-    outline = lambda u, v: any(arrow(u + du, v + dv) for du, dv in
-                               ((1, 0), (-1, 0), (0, 1), (0, -1), (0.7, 0.7), (-0.7, 0.7),
-                                (0.7, -0.7), (-0.7, -0.7)))
+    arrow_points = [(17, 23), (25, 23), (25, 19), (31, 25), (25, 31), (25, 27), (17, 27)]
+    arrow = _polygon(arrow_points)
+
+    def outline(u, v):  # within one pixel of the arrow
+        if not (16 <= u < 32 and 18 <= v < 32):
+            return False
+        for (x0, y0), (x1, y1) in zip(arrow_points, arrow_points[1:] + arrow_points[:1]):
+            dx, dy = x1 - x0, y1 - y0
+            t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+            if (u - x0 - t * dx) ** 2 + (v - y0 - t * dy) ** 2 <= 1.0:
+                return True
+        return arrow(u, v)
     shapes += [(outline, NAVY), (arrow, BLUE)]
     cleared = lambda u, v: cut(u, v) and not ear(u, v)
     return shapes, cleared, sheet
 
 
-def render(size, samples=4):
-    """The design at `size` pixels as rows of (red, green, blue, alpha)."""
+def render(size):
+    """The design at `size` pixels as rows of (red, green, blue, alpha): each pixel the
+    mean of a grid of samples (finer for the small sizes, where an edge is most of a
+    pixel)."""
+    samples = 4 if size <= 64 else 2
     shapes, cleared, _ = _design()
     scale = SIZE / size
     rows = []
@@ -203,9 +214,10 @@ def render(size, samples=4):
                     u = (px + (sx + 0.5) / samples) * scale
                     colour = None
                     if not cleared(u, v):
-                        for test, c in shapes:
+                        for test, c in reversed(shapes):  # the topmost shape first
                             if test(u, v):
                                 colour = c
+                                break
                     if colour is not None:
                         r, g, b = PALETTE[colour]
                         red, green, blue, alpha = red + r, green + g, blue + b, alpha + 1

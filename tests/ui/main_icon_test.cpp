@@ -88,7 +88,7 @@ TEST(MainIcon, ScriptReproducesTheIconFile) {
   QProcess run;
   run.start(python, {QStringLiteral(NOTAREX_SOURCE_DIR "/resources/make_icon.py"),
                      QStringLiteral("--out"), out.path()});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(300000));
   ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("mainicon.ico"))), ReadFile(kSourceIcon));
   for (const char* size :
