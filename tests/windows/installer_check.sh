@@ -178,5 +178,8 @@ expected_left="./users/$user/AppData/Local/Programs/notarex-runner/notarex-runne
 [ "$left" = "$expected_left" ] ||
   fail "after the uninstall drive C: holds, besides what was there before:"$'\n'"$left"
 [ ! -e "$start_menu" ] || fail "the uninstall left the Start menu folder"
+# The desktop may be a link to a folder outside drive C: (Wine links it to the home).
+[ ! -e "$desktop_link" ] || fail "the uninstall left the desktop shortcut"
+[ ! -e "$send_to_link" ] || fail "the uninstall left the Send To entry"
 echo "uninstall: no file, shortcut or key left but the settings file"
 echo "installer_check: passed"

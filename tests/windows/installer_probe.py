@@ -59,7 +59,8 @@ def read_link(data):
             position += 2
             length = count * 2 if wide else count
             raw = data[position:position + length]
-            fields[name] = raw.decode("utf-16-le" if wide else "cp932")
+            # Wine counts the terminating NUL in; Windows does not.
+            fields[name] = raw.decode("utf-16-le" if wide else "cp932").rstrip("\0")
             position += length
     if "target" not in fields:
         raise ValueError("the shortcut names no local path (no LinkInfo)")
