@@ -33,8 +33,12 @@ TEST(NotarexExeHeldOutput, WaitsForAScannerThatHoldsTheOutputForAMoment) {
   ASSERT_EQ(
       RunProgram({NOTAREX_BUILD_DIR "/notarex.exe", "/x1", "reference.mid"}, work.Path()).exitCode,
       0);
-  const std::string expected = ReadFile(work / "reference.mus");
-  ASSERT_FALSE(expected.empty());
+  // The same content but for the source's name in its header.
+  std::string expected = ReadFile(work / "reference.mus");
+  const std::string source = "source: \"reference.mid\"";
+  const std::size_t at = expected.find(source);
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, source.size(), "source: \"song.mid\"");
 
   FileHolder scanner(output, "read", 300, scratch.Folder());
   const ProgramRun run =
