@@ -281,8 +281,7 @@ TEST_F(NativeProgramLauncherWindowsTest, ListUpToTheLimitArrivesWholeLongerIsRef
   ASSERT_TRUE(record.has_value());
   std::vector<std::string> expected = {"/x0"};
   expected.insert(expected.end(), rows.begin(), rows.end());
-  ASSERT_GE(record->words.size(), 1U);
-  EXPECT_EQ(std::vector<std::string>(record->words.begin() + 1, record->words.end()), expected);
+  EXPECT_EQ(record->words, expected);
 
   fs::remove(recordPath_);
   rows.back() += "z";
