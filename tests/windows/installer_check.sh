@@ -68,7 +68,8 @@ uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\notarex-runne
 # Every file of drive C: before the installation, to compare with what the uninstaller
 # leaves (Wine's temporary folder aside: the uninstaller's copy of itself ends there).
 files_of_c() {
-  (cd "$prefix/drive_c" && find . -path "./users/$user/AppData/Local/Temp" -prune -o \
+  (cd "$prefix/drive_c" && find . \( -path "./users/$user/Temp" -o \
+    -path "./users/$user/AppData/Local/Temp" -o -path ./windows/temp \) -prune -o \
     \( -type f -o -type l \) -print | LC_ALL=C sort)
 }
 files_of_c >"$work/files-before"
