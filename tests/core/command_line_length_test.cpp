@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitsCase{"Ascii", "C:\\n.exe", "/x0 \"a.mid\"", 8 + 11 + 4},
                       UnitsCase{"NoParameters", "n.exe", "", 5 + 4},
                       // Three bytes of UTF-8, one unit of UTF-16 each.
-                      UnitsCase{"Japanese", "C:\\曲\\n.exe", "\"曲.mid\"", 9 + 7 + 4},
+                      UnitsCase{"Japanese", "C:\\曲\\n.exe", "\"曲.mid\"", 10 + 7 + 4},
                       // Four bytes of UTF-8, a surrogate pair.
                       UnitsCase{"BeyondTheBmp", "n.exe", "\"\xF0\x9F\x8E\xB5.mid\"", 5 + 8 + 4}),
     [](const auto& info) { return std::string(info.param.name); });
