@@ -30,14 +30,24 @@ TEST(MainIcon, ResourceHoldsTheCheckedInIconFile) {
   EXPECT_EQ(bytes, ReadFile(kSourceIcon));
 }
 
-// Qt's own ICO reader finds one 32 x 32 image of at most 16 colours in the file.
-TEST(MainIcon, DecodesAsOne32By32ImageOfSixteenColours) {
+// Qt's own ICO reader finds the sizes Windows asks for, the first one the 32 x 32 image
+// of at most 16 colours.
+TEST(MainIcon, DecodesAsThe32By32SixteenColourImageFirstThenEverySize) {
   EnsureTestApplication();
   QByteArray bytes = MainIconBytes();
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
-  EXPECT_EQ(reader.imageCount(), 1);
+  ASSERT_EQ(reader.imageCount(), 9);
+  QList<int> sizes;
+  for (int index = 1; index < reader.imageCount(); ++index) {
+    ASSERT_TRUE(reader.jumpToImage(index));
+    const QImage other = reader.read();
+    ASSERT_EQ(other.width(), other.height());
+    sizes << other.width();
+  }
+  EXPECT_EQ(sizes, (QList<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+  ASSERT_TRUE(reader.jumpToImage(0));
   const QImage image = reader.read();
   ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
   EXPECT_EQ(image.size(), QSize(32, 32));
