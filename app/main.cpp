@@ -14,6 +14,7 @@
 
 #include "core/application_title.h"
 #include "core/batch_run.h"
+#include "core/dll_search.h"
 #include "core/settings_location_probe.h"
 #include "core/written_message_boxes.h"
 #include "platform/display_choice.h"
@@ -32,6 +33,8 @@
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything can load a library by name: never from the working folder.
+  notarex::RestrictLibrarySearch();
   // Every word of the command line is a file path, Qt's option names included: Qt gets
   // argument vector of its own, which holds only the program's name and the platform.
   const std::vector<std::string> words = notarex::ProgramWords(argc, argv);

@@ -66,3 +66,6 @@ endforeach()
 # The portable folder of the programs with this runtime and these translations, and its
 # .zip (target "portable").
 include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
+
+# The installer of the same files (target "installer").
+include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)

@@ -37,16 +37,18 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
   }
   AtomicFileReplacement replacement;
   result = replacement.Begin(target, FileReplaceOptions{.keepAttributes = true});
+  const bool begun = result.ok();
   if (result.ok()) {
     result = replacement.Write(bytes);
   }
   if (result.ok()) {
     result = replacement.Commit();
   }
-  // The folder forbids a new file or the rename, but the file itself may be written.
+  // The folder forbids a new file (found before anything is written) or, where the
+  // system's rule allows it, the rename; the file itself may be written.
   const bool folderForbids = result.error == EACCES || result.error == EPERM;
   if (!result.ok() && result.failure == FileReplaceResult::Failure::kCreate && folderForbids &&
-      exists) {
+      exists && (!begun || kRewriteWhenRenameRefused)) {
     replacement.Abandon();
     return RewriteInPlace(target, bytes);
   }

@@ -69,7 +69,8 @@ class AtomicFileReplacement {
   // Writes all of `bytes`, going on after short writes. Fails with kWrite.
   FileReplaceResult Write(std::string_view bytes);
   // Flushes the content to disk and renames the file over the final name. A failure
-  // drops the temporary file.
+  // drops the temporary file. Windows: a final name held open by another program is
+  // tried again for about two seconds.
   FileReplaceResult Commit();
   void Abandon();
 
@@ -93,12 +94,13 @@ class AtomicFileReplacement {
 // ends at is replaced and the link stays.
 //
 // An existing file that is read-only, a folder bearing the name or a missing folder
-// fail with kCreate. When the folder forbids creating or renaming files but the file
-// itself is writable (a shared install, a mounted folder), the file is rewritten in
-// place instead: room for the new content is claimed first, so a full disk or a size
-// limit still leaves the old content whole, but a process killed, or an I/O error,
-// during that rewrite can leave it partly written. Every other failure leaves the old
-// file as it was.
+// fail with kCreate. When the folder forbids creating files (or, on POSIX, renaming
+// them) but the file itself is writable (a shared install, a mounted folder), the file
+// is rewritten in place instead; on Windows a refused rename is another program holding
+// the file, waited for by Commit and then a failure. The rewrite in place claims room for
+// the new content first, so a full disk or a size limit still leaves the old content
+// whole, but a process killed, or an I/O error, during that rewrite can leave it partly
+// written. Every other failure leaves the old file as it was.
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // The path that a chain of symbolic links at `path` ends at (also when it ends at

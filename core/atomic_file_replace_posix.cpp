@@ -17,6 +17,8 @@
 
 namespace notarex {
 
+const bool kRewriteWhenRenameRefused = true;
+
 namespace {
 
 using Failure = FileReplaceResult::Failure;

@@ -18,14 +18,46 @@
 // Windows: the temporary file is always named (the system has no unnamed files). It is
 // opened without sharing, so that no other process can take it for abandoned while its
 // writer lives, flushed with FlushFileBuffers and moved over the final name with
-// MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Errors are reported
+// MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Another program
+// that holds the final name open (a virus scanner, the search indexer, a backup tool)
+// makes the move fail with a sharing or access error for a moment: the move is tried
+// again with growing waits for about two seconds, and then fails; the file is never
+// rewritten in place for it (kRewriteWhenRenameRefused). Errors are reported
 // as the errno values that name the same cause, so that messages read alike everywhere.
 
 namespace notarex {
 
+const bool kRewriteWhenRenameRefused = false;
+
 namespace {
 
 using Failure = FileReplaceResult::Failure;
+
+// The waits between the tries of the move, in milliseconds: about 2 s in all.
+constexpr DWORD kMoveRetryWaits[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
+
+bool HeldByAnotherProgram(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
+// MoveFileExW over the final name, tried again while another program holds it.
+bool MoveOverFinalName(const std::wstring& from, const std::wstring& to) {
+  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (::MoveFileExW(from.c_str(), to.c_str(), kFlags)) {
+    return true;
+  }
+  for (const DWORD wait : kMoveRetryWaits) {
+    if (!HeldByAnotherProgram(::GetLastError())) {
+      return false;
+    }
+    ::Sleep(wait);
+    if (::MoveFileExW(from.c_str(), to.c_str(), kFlags)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::atomic<unsigned long> g_nameCounter{0};
 
@@ -178,8 +210,7 @@ FileReplaceResult AtomicFileReplacement::Commit() {
     return FileReplaceResult::Failed(Failure::kWrite, error,
                                      Describe("cannot write " + finalPath_, error));
   }
-  if (!::MoveFileExW(WideFromUtf8(tempPath_).c_str(), WideFromUtf8(finalPath_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveOverFinalName(WideFromUtf8(tempPath_), WideFromUtf8(finalPath_))) {
     return failed(Failure::kCreate, "cannot replace ");
   }
   tempPath_.clear();

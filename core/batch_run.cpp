@@ -31,7 +31,8 @@ std::vector<std::string> AcceptedArguments(const std::vector<std::string>& argum
 
 std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
                                   const std::string& converterPath, int scale, MessageBoxes& boxes,
-                                  ProgramLauncher& launcher, const PathSyntax& syntax) {
+                                  ProgramLauncher& launcher, const PathSyntax& syntax,
+                                  std::size_t commandLineLimit) {
   if (!FileExists(converterPath)) {
     boxes.Show(kConverterMissing, kErrorCaption, MessageButtons::Ok);
     return {};
@@ -42,9 +43,17 @@ std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
   }
   // The folder of the first argument, whether or not that argument was accepted.
   const std::string folder = ExtractFilePath(arguments.front(), syntax);
-  if (RunOnFileList(rows, folder, scale, converterPath, boxes, launcher, syntax) ==
-      ListRunResult::Refused) {
-    boxes.Show(kBatchLaunchFailed, kErrorCaption, MessageButtons::Ok);
+  switch (RunOnFileList(rows, folder, scale, converterPath, boxes, launcher, syntax,
+                        commandLineLimit)) {
+    case ListRunResult::Refused:
+      boxes.Show(kBatchLaunchFailed, kErrorCaption, MessageButtons::Ok);
+      break;
+    case ListRunResult::TooLong:
+      boxes.Show(kTooManyFilesForOneRun, kErrorCaption, MessageButtons::Ok);
+      break;
+    case ListRunResult::Launched:
+    case ListRunResult::Cancelled:
+      break;
   }
   return rows;
 }

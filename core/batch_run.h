@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "core/converter_launch.h"
 #include "core/message_boxes.h"
 #include "core/path_rules.h"
 #include "core/program_launcher.h"
@@ -22,14 +24,16 @@ std::vector<std::string> AcceptedArguments(const std::vector<std::string>& argum
                                            const PathSyntax& syntax = kNativePaths);
 
 // Runs the batch conversion of `arguments` (at least one) with the converter
-// `converterPath` and note-name index `scale`: a missing converter and a refused launch
-// are reported through `boxes`; a cancelled overwrite question and an empty input list
+// `converterPath` and note-name index `scale`: a missing converter, a refused launch
+// and a command line longer than `commandLineLimit` (RunOnFileList) are reported
+// through `boxes`; a cancelled overwrite question and an empty input list
 // end it silently. Returns the input list (the accepted arguments; empty when the
 // converter is missing, since then the arguments are not examined). The caller ends
 // the program afterwards in every case.
 std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
                                   const std::string& converterPath, int scale, MessageBoxes& boxes,
                                   ProgramLauncher& launcher,
-                                  const PathSyntax& syntax = kNativePaths);
+                                  const PathSyntax& syntax = kNativePaths,
+                                  std::size_t commandLineLimit = kCommandLineLimit);
 
 }  // namespace notarex

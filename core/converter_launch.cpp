@@ -108,6 +108,23 @@ std::string NoteNameSwitch(int scale) {
   return std::string("/x") + static_cast<char>('0' + scale) + ' ';
 }
 
+std::size_t WindowsCommandLineUnits(std::string_view program, std::string_view parameters) {
+  const auto units = [](std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xC0) != 0x80) {
+        ++count;  // a character's first (or only) byte
+      }
+      if (byte >= 0xF0) {
+        ++count;  // beyond the BMP: a surrogate pair
+      }
+    }
+    return count;
+  };
+  return 1 + units(program) + 1 + 1 + units(parameters) + 1;
+}
+
 bool RunConverter(const std::string& arguments, const std::string& folder, int scale,
                   const std::string& converterPath, ProgramLauncher& launcher) {
   return launcher.LaunchProgram(converterPath, NoteNameSwitch(scale) + arguments, folder);
@@ -115,7 +132,8 @@ bool RunConverter(const std::string& arguments, const std::string& folder, int s
 
 ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::string& folder,
                             int scale, const std::string& converterPath, MessageBoxes& boxes,
-                            ProgramLauncher& launcher, const PathSyntax& syntax) {
+                            ProgramLauncher& launcher, const PathSyntax& syntax,
+                            std::size_t commandLineLimit) {
   // A double quote inside a row would close its quoted stretch and split the row into
   // other arguments; a NUL byte would end the parameter text and drop the rows after it.
   // Either way the converter would get files the user never listed, so the list is
@@ -125,12 +143,19 @@ ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::str
       return ListRunResult::Refused;
     }
   }
+  // Windows cuts a longer command line short without a word: the files at its end
+  // would never reach the converter.
+  const std::string arguments = BuildFileArguments(rows);
+  if (commandLineLimit != 0 &&
+      WindowsCommandLineUnits(converterPath, NoteNameSwitch(scale) + arguments) >
+          commandLineLimit) {
+    return ListRunResult::TooLong;
+  }
   if (!ConfirmOverwrite(rows, folder, boxes, syntax)) {
     return ListRunResult::Cancelled;
   }
-  return RunConverter(BuildFileArguments(rows), folder, scale, converterPath, launcher)
-             ? ListRunResult::Launched
-             : ListRunResult::Refused;
+  return RunConverter(arguments, folder, scale, converterPath, launcher) ? ListRunResult::Launched
+                                                                         : ListRunResult::Refused;
 }
 
 }  // namespace notarex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,20 @@ bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& f
 // "/x0 ", "/x1 ", "/x2 ".
 std::string NoteNameSwitch(int scale);
 
+// The longest command line the system passes to a program, in its own units with the
+// terminating NUL; 0 where the system has no such fixed limit (Linux: the kernel's
+// argument space, found out by the launch itself, E2BIG).
+#ifdef _WIN32
+inline constexpr std::size_t kCommandLineLimit = 32767;  // UTF-16 units (CreateProcessW)
+#else
+inline constexpr std::size_t kCommandLineLimit = 0;
+#endif
+
+// The length of the command line that starting `program` with `parameters` gives on
+// Windows: "<program>" <parameters> and the terminating NUL, in UTF-16 units (the
+// strings are UTF-8; a character beyond the BMP takes two).
+std::size_t WindowsCommandLineUnits(std::string_view program, std::string_view parameters);
+
 // Launches `converterPath` with the parameter text NoteNameSwitch(scale) + arguments and
 // `folder` as working folder. True when the launch was accepted.
 bool RunConverter(const std::string& arguments, const std::string& folder, int scale,
@@ -55,14 +70,18 @@ enum class ListRunResult {
   Launched,   // the converter was started
   Cancelled,  // the user declined the overwrite question; nothing was launched
   Refused,    // the launch was refused (or a row could not be passed safely)
+  TooLong,    // the command line would exceed the system's limit; nothing was launched
 };
 
 // The launch on the input list shared by the list run and the batch run: the overwrite
 // question, the file arguments and the launch, in this order. A row holding a double
 // quote cannot be quoted, so such a list is refused before anything is asked.
-// The caller has checked that the converter exists and that `rows` is not empty.
+// A command line longer than `commandLineLimit` (0: none) is refused as TooLong before
+// anything is asked. The caller has checked that the converter exists and that `rows`
+// is not empty.
 ListRunResult RunOnFileList(const std::vector<std::string>& rows, const std::string& folder,
                             int scale, const std::string& converterPath, MessageBoxes& boxes,
-                            ProgramLauncher& launcher, const PathSyntax& syntax = kNativePaths);
+                            ProgramLauncher& launcher, const PathSyntax& syntax = kNativePaths,
+                            std::size_t commandLineLimit = kCommandLineLimit);
 
 }  // namespace notarex

@@ -26,6 +26,12 @@ inline constexpr std::string_view kConverterMissing = "notarexが存在しませ
 inline constexpr std::string_view kBatchLaunchFailed = "notarexの実行に失敗しました。";
 inline constexpr std::string_view kListLaunchFailed =
     "notarexの実行に失敗しました。\n\rリスト内のファイルが多すぎます。";
+// The converter's command line would not fit the system's limit (Windows: 32,767
+// characters); nothing was started. The folder run passes one pattern instead of the
+// files.
+inline constexpr std::string_view kTooManyFilesForOneRun =
+    "notarexの実行に失敗しました。\r\nファイルが多すぎて、notarexに一度に渡せません。\r\n"
+    "「ファイル」→「フォルダで実行」で、フォルダ内のMIDIファイルを一括変換してください。";
 inline constexpr std::string_view kListEmpty = "リストにファイルがありません。";
 inline constexpr std::string_view kOverwriteQuestion =
     "既にmusデータが存在するアイテムがあります。\r\nこのまま実行して上書きしますか？";

@@ -18,16 +18,10 @@ namespace notarex {
 // that was ignored when the object was made (for example SIGHUP under nohup) stays
 // ignored.
 //
-// Windows: the console's control events, for a program that has a console (started from
-// one, or a console program): Ctrl+C, Ctrl+Break and the closing of the console window,
-// taken by SetConsoleCtrlHandler. The system calls the handler on a thread of its own,
-// which posts the request to the GUI thread; pending requests not yet taken give one
-// terminationRequested(). Once the console is being closed the system ends the process
-// when the handler returns, so for that event the handler waits, up to the few seconds
-// the system allows, until the object is destroyed (the program's end), giving the
-// window its close. The requests that reach the windows themselves (WM_CLOSE from
+// Windows: nothing; IsInstalled() is false. The program is a windowed one without a
+// console, so the requests to end it reach its windows themselves (WM_CLOSE from
 // "taskkill" without /F, the end of the session through QGuiApplication's
-// commitDataRequest) are no business of this object.
+// commitDataRequest).
 class TerminationSignals : public QObject {
   Q_OBJECT
 

@@ -4,7 +4,9 @@
 # $NOTAREX_QT_WIN (default: .cache/qt-windows beside the project's sources). Further
 # arguments go to the configuration. Then makes the portable folder
 # <build>/notarex-runner-<version>-windows-x64/ and its .zip (target "portable",
-# cmake/Portable.cmake). Installs what is missing first.
+# cmake/Portable.cmake), and the installer <build>/notarex-runner-<version>-setup.exe
+# of the same files (target "installer", cmake/Installer.cmake). Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -26,3 +28,4 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" -DNOTAREX_BENCH=OFF -DNOTAREX_WERROR="${NOTAREX_WERROR:-OFF}" "$@"
 cmake --build "$build_dir" -j"$(nproc)"
 cmake --build "$build_dir" --target portable
+cmake --build "$build_dir" --target installer

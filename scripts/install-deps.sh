@@ -10,7 +10,7 @@
 #                screen capture, the Japanese locale)
 #   windows      what the Windows build and its tests under Wine need besides (the
 #                MinGW-w64 cross-compiler, Qt's host tools, GoogleTest's sources, Wine,
-#                zip, the Japanese locale)
+#                zip, NSIS for the installer, the Japanese locale)
 # Does nothing when they are all there already. One package a line.
 set -euo pipefail
 
@@ -63,6 +63,7 @@ windows=(
   wine64
   fonts-wine
   zip
+  nsis
   locales
 )
 

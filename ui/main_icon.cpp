@@ -35,8 +35,17 @@ QPixmap MainIconPixmap() {
 }
 
 QIcon MainIcon() {
+  // Every size of the file, so that the system picks the one for its scaling (the
+  // taskbar, the window's title bar).
   QIcon icon;
-  icon.addPixmap(MainIconPixmap());
+  QByteArray bytes = MainIconBytes();
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "ico");
+  for (int index = 0; index < reader.imageCount(); ++index) {
+    if (reader.jumpToImage(index)) {
+      icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+  }
   return icon;
 }
 

@@ -361,6 +361,9 @@ void TForm1::Button1Click() {
     case notarex::ListRunResult::Refused:
       ShowError(notarex::kListLaunchFailed);
       return;
+    case notarex::ListRunResult::TooLong:
+      ShowError(notarex::kTooManyFilesForOneRun);
+      return;
     case notarex::ListRunResult::Launched:
       break;
   }

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/converter_launch.h"
 #include "core/wide_text.h"
 #include "platform/native_program_launcher.h"
+#include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex {
@@ -253,6 +255,41 @@ TEST_P(RefusedWindowsLaunchTest, IsReportedAndNothingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedWindowsLaunchTest, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the command line's length --------------------------------------------------------
+
+// A list whose command line takes the whole of Windows' limit reaches the converter
+// whole, every file intact (the count matches the system's); one character more is
+// refused as too long before the launch, where Windows would cut the line short and the
+// last files would never arrive.
+TEST_F(NativeProgramLauncherWindowsTest, ListUpToTheLimitArrivesWholeLongerIsRefused) {
+  const std::string program = Recorder();
+  const std::string folder = BytesOf(base_) + "\\";
+  std::vector<std::string> rows;
+  const auto units = [&] {
+    return WindowsCommandLineUnits(program, NoteNameSwitch(0) + BuildFileArguments(rows));
+  };
+  for (int i = 0; units() + 60 < kCommandLineLimit; ++i) {
+    rows.push_back("Z:\\music\\folder-with-a-long-name\\曲-" + std::to_string(10000 + i) + ".mid");
+  }
+  rows.push_back(std::string(kCommandLineLimit - units() - 3, 'z'));
+  ASSERT_EQ(units(), kCommandLineLimit);
+
+  testing::ScriptedMessageBoxes boxes;
+  ASSERT_EQ(RunOnFileList(rows, folder, 0, program, boxes, launcher_), ListRunResult::Launched);
+  const std::optional<Record> record = WaitForRecord();
+  ASSERT_TRUE(record.has_value());
+  std::vector<std::string> expected = {"/x0"};
+  expected.insert(expected.end(), rows.begin(), rows.end());
+  EXPECT_EQ(record->words, expected);
+
+  fs::remove(recordPath_);
+  rows.back() += "z";
+  EXPECT_EQ(RunOnFileList(rows, folder, 0, program, boxes, launcher_), ListRunResult::TooLong);
+  EXPECT_TRUE(boxes.shown.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(RecordExists());
+}
 
 }  // namespace
 }  // namespace notarex

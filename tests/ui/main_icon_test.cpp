@@ -32,14 +32,24 @@ TEST(MainIcon, ResourceHoldsTheCheckedInIconFile) {
   EXPECT_EQ(bytes, ReadFile(kSourceIcon));
 }
 
-// Qt's own ICO reader finds one 32 x 32 image of at most 16 colours in the file.
-TEST(MainIcon, DecodesAsOne32By32ImageOfSixteenColours) {
+// Qt's own ICO reader finds the sizes Windows asks for, the first one the 32 x 32 image
+// of at most 16 colours.
+TEST(MainIcon, DecodesAsThe32By32SixteenColourImageFirstThenEverySize) {
   EnsureTestApplication();
   QByteArray bytes = MainIconBytes();
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
-  EXPECT_EQ(reader.imageCount(), 1);
+  ASSERT_EQ(reader.imageCount(), 9);
+  QList<int> sizes;
+  for (int index = 1; index < reader.imageCount(); ++index) {
+    ASSERT_TRUE(reader.jumpToImage(index));
+    const QImage other = reader.read();
+    ASSERT_EQ(other.width(), other.height());
+    sizes << other.width();
+  }
+  EXPECT_EQ(sizes, (QList<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+  ASSERT_TRUE(reader.jumpToImage(0));
   const QImage image = reader.read();
   ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
   EXPECT_EQ(image.size(), QSize(32, 32));
@@ -119,10 +129,11 @@ TEST(MainIcon, ScriptReproducesTheIconFile) {
   QProcess run;
   run.start(python, {QStringLiteral(NOTAREX_SOURCE_DIR "/resources/make_icon.py"),
                      QStringLiteral("--out"), out.path()});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(300000));
   ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("mainicon.ico"))), ReadFile(kSourceIcon));
-  for (const char* size : {"32x32", "64x64", "128x128"}) {
+  for (const char* size :
+       {"16x16", "20x20", "24x24", "32x32", "40x40", "48x48", "64x64", "128x128", "256x256"}) {
     const QString rel = QStringLiteral("icons/hicolor/%1/apps/notarex-runner.png").arg(size);
     SCOPED_TRACE(rel.toStdString());
     const QImage made(out.filePath(rel));

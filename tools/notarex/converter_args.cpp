@@ -4,13 +4,24 @@
 
 namespace notarex::midi {
 
+namespace {
+
+// "/?" is how Windows users ask a command-line program for help.
+#ifdef _WIN32
+constexpr bool kSlashQuestionIsHelp = true;
+#else
+constexpr bool kSlashQuestionIsHelp = false;
+#endif
+
+}  // namespace
+
 ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
   ConverterArgs result;
   if (args.empty()) {
     return result;
   }
   const std::string& noteNameSwitch = args.front();
-  if (noteNameSwitch == "--help") {
+  if (noteNameSwitch == "--help" || (kSlashQuestionIsHelp && noteNameSwitch == "/?")) {
     return result;
   }
   if (noteNameSwitch == "--version") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dll_search.h"
 #include "core/path_rules.h"
 #include "tools/notarex/atomic_output_file.h"
 #include "tools/notarex/convert_file.h"
@@ -36,6 +37,8 @@ int RefuseCommandLine(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything can load a library by name: never from the working folder.
+  notarex::RestrictLibrarySearch();
   PrepareProcess();
   LoadMessageCatalog();
   const ConverterArgs parsed = ParseConverterArgs(CommandLineArguments(argc, argv));
