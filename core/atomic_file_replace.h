@@ -7,16 +7,22 @@
 // complete new content. The new content goes to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the final name.
 //
-// Nothing that a killed or failing process leaves behind stays for good:
-// - Where the system allows it, the temporary file has no name while it is written
-//   (O_TMPFILE), so a killed process leaves nothing at all. It is linked under a
-//   temporary name only for the moment before the rename.
-// - Otherwise, and for that moment, it bears the name ".<final name>.<pid>-<n>.tmp"
-//   and is locked (flock) for as long as its writer lives. The next replacement of the
-//   same final name removes such files of its own name pattern once they are provably
-//   abandoned: unlocked, and their process is gone or they are older than an hour.
-// - A file size limit is an ordinary write failure (EFBIG): SIGXFSZ is ignored while
-//   this module writes, and the temporary file is dropped.
+// What every system keeps:
+// - Nothing that a killed or failing process leaves behind stays for good. A temporary
+//   file that bears a name is called ".<final name>.<pid>-<n>.tmp", and its writer
+//   holds it so that no other process can take it for abandoned while the writer
+//   lives. The next replacement of the same final name removes such files of its own
+//   name pattern once they are provably abandoned: nobody holds them, and their
+//   process is gone or they are older than an hour.
+// - A failure is reported with the errno value that names its cause (on every system,
+//   so that messages read alike) and an English message; the final name is untouched.
+// - A file size limit or a full disk is an ordinary write failure, never the end of
+//   the process, and the temporary file is dropped.
+//
+// How each system does it is told in its own file: atomic_file_replace_posix.cpp
+// (an unnamed O_TMPFILE file where the system offers one, flock, rename) and
+// atomic_file_replace_windows.cpp (a named file opened without sharing,
+// FlushFileBuffers, MoveFileExW).
 
 namespace notarex {
 
@@ -45,8 +51,8 @@ struct FileReplaceOptions {
   // An existing file keeps its permission bits, and its owner where the system allows
   // it; otherwise the new file gets 0666 less the umask.
   bool keepAttributes = false;
-  // false: the temporary file bears a name from the start, as where the system offers
-  // no unnamed files.
+  // false: the temporary file bears a name from the start, as it always does where the
+  // system offers no unnamed files.
   bool allowUnnamed = true;
 };
 
@@ -64,7 +70,8 @@ class AtomicFileReplacement {
   // folder or absolute; a symbolic link at `finalPath` is replaced, not followed), after
   // removing abandoned temporary files of that name. Fails with kCreate.
   FileReplaceResult Begin(const std::string& finalPath, const FileReplaceOptions& options = {});
-  // The temporary file, open for writing at offset 0; -1 when none is open.
+  // The temporary file as a C-runtime file descriptor (for write() and its kin), open
+  // for writing at offset 0; -1 when none is open.
   int fd() const { return fd_; }
   // Writes all of `bytes`, going on after short writes. Fails with kWrite.
   FileReplaceResult Write(std::string_view bytes);
@@ -108,6 +115,7 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
 std::string ResolveSymbolicLinks(std::string path);
 
 #ifndef _WIN32
+// Only POSIX ends a process by signals that a handler can catch.
 // Removes the temporary file of the replacement under way, if it has a name at this
 // moment. Only for a handler of a signal that ends the process: async-signal-safe.
 void RemovePendingTemporaryFileOnSignal();

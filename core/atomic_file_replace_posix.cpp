@@ -8,12 +8,22 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <optional>
 
 #include "core/path_rules.h"
 #include "core/temporary_file_names.h"
+
+// POSIX: where the system and the file system offer it (Linux's O_TMPFILE, linked in
+// later through /proc/self/fd), the temporary file has no name while it is written,
+// so a killed process leaves nothing at all; it is linked under its temporary name
+// only for the moment before the rename. Otherwise it bears that name from the
+// start. Its writer holds an exclusive flock on it, which the clean-up of abandoned
+// files tests with a shared one. SIGXFSZ is ignored while this file writes, so that
+// a size limit is the write error EFBIG. A handler of a signal that ends the process
+// removes a named temporary file through RemovePendingTemporaryFileOnSignal.
 
 namespace notarex {
 
@@ -27,12 +37,15 @@ using Failure = FileReplaceResult::Failure;
 constexpr int kMaxLinkDepth = 40;
 
 // The named temporary file of the replacement under way, for a signal handler. Set
-// before the name exists and cleared once it is gone or renamed.
-char g_pendingPath[4096];
+// before the name exists and cleared once it is gone or renamed. The buffer holds
+// every path the system accepts: a longer one fails to be created (ENAMETOOLONG), so
+// there is never a file whose clean-up this buffer would lose.
+char g_pendingPath[PATH_MAX];
 volatile std::sig_atomic_t g_pendingSet = 0;
 
 void SetPending(const std::string& path) {
   g_pendingSet = 0;
+  // A path this long is refused by open() and link() alike; nothing to clean up.
   if (path.size() < sizeof g_pendingPath) {
     std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
     g_pendingSet = 1;
@@ -44,6 +57,23 @@ void ClearPending() {
 }
 
 std::atomic<unsigned long> g_nameCounter{0};
+
+// Holds `fd` locked (flock) for as long as it is open, so that the clean-up of
+// abandoned files leaves it alone; false where the lock was not granted. The
+// replacement goes on without it: on a file system that takes no flock, the clean-up
+// cannot lock the file either and so never removes it; where the system merely had no
+// room for another lock, the clean-up still removes only a file whose process is gone
+// or that is an hour old, and this process lives.
+bool HoldLocked(int fd, int how) {
+  for (;;) {
+    if (::flock(fd, how) == 0) {
+      return true;
+    }
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+}
 
 // While it lives, a write beyond the file size limit fails with EFBIG instead of
 // ending the process with SIGXFSZ. The previous disposition comes back afterwards.
@@ -198,7 +228,9 @@ FileReplaceResult AtomicFileReplacement::OpenUnnamed(const std::string& folder) 
         Describe("cannot create a temporary file beside " + finalPath_, error));
   }
   // Locked before it ever gets a name, so that no other process takes it for abandoned.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  // No other process can reach a file without a name, so the lock is never contended
+  // here; HoldLocked says why a refused lock is no danger.
+  static_cast<void>(HoldLocked(fd, LOCK_EX | LOCK_NB));
   fd_ = fd;
   return FileReplaceResult::Success();
 }
@@ -222,9 +254,9 @@ FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
     }
     // A process looking for abandoned files holds its lock only for a moment. Between
     // the creation and the lock it may have taken the file for abandoned and removed
-    // it; then the name no longer leads to it and another is tried.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // it; then the name no longer leads to it and another is tried. HoldLocked says why
+    // a refused lock is no danger.
+    static_cast<void>(HoldLocked(fd, LOCK_EX));
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&

@@ -171,111 +171,156 @@ struct ClampedBytes {
   }
 };
 
-}  // namespace
+// What the first pass learns of the whole file before anything is written.
+struct FileSurvey {
+  std::vector<TrackSummary> summaries;
+  std::optional<TimingMap> sharedMap;  // formats 0 and 1: one map for all tracks
+  NoteDurations durations;             // the pairings kept by the first pass
+};
 
-MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink) {
-  MusResult result;
-  // First pass: check every event, gather names, note counts and the maps, and pair
-  // the notes while the pairing stays within its budget.
-  std::vector<TrackSummary> summaries(file.tracks.size());
+// Checks the events of track `index`, gathers its name, note count and end, adds its
+// tempo and meter events to `builder`, and pairs its notes into `durations` when
+// `pair` is set. False, with the reason in `result.error`, when an event is broken.
+bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& builder,
+                 NoteDurations& durations, bool pair, TrackSummary& summary, ClampedBytes& clamped,
+                 MusResult& result) {
+  TrackEventReader reader(file.tracks[index]);
+  bool named = false;
+  MidiEvent event;
+  while (reader.Next(event)) {
+    if (IsNoteStart(event)) {
+      ++summary.notes;
+      if (pair) {
+        durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
+      }
+    } else if (IsNoteEnd(event)) {
+      if (pair) {
+        durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
+      }
+    } else if (event.kind == EventKind::Meta) {
+      builder.Add(event);
+      if (!named && event.metaType == meta::kTrackName) {
+        summary.name = AsText(event.payload);
+        named = true;
+      }
+    }
+  }
+  if (reader.failed()) {
+    result.error = TrackError(index, reader.error());
+    return false;
+  }
+  summary.endTick = reader.tick();
+  if (pair) {
+    summary.pairing = durations.FinishTrack();
+  }
+  clamped.Add(reader);
+  if (reader.bytesAfterEnd() > 0) {
+    result.warnings.push_back(TrackError(
+        index,
+        Format(TrPlural("%s byte after the end-of-track event not read",
+                        "%s bytes after the end-of-track event not read", reader.bytesAfterEnd()),
+               {std::to_string(reader.bytesAfterEnd())})));
+  }
+  return true;
+}
+
+// First pass: checks every event, gathers names, note counts and the maps, and pairs
+// the notes while the pairing stays within its budget. False, with the reason in
+// `result.error`, when a track is broken; nothing has been written then.
+bool SurveyFile(const MidiFile& file, FileSurvey& survey, MusResult& result) {
+  survey.summaries.resize(file.tracks.size());
   TimingMapBuilder shared;
-  NoteDurations durations;
   const std::size_t budget = PairingBudget(file);
   ClampedBytes clamped;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-    TrackEventReader reader(file.tracks[i]);
-    TimingMapBuilder own;
-    TimingMapBuilder& builder = file.format == 2 ? own : shared;
-    TrackSummary& summary = summaries[i];
-    const bool pair = durations.bytesHeld() <= budget;
-    bool named = false;
-    MidiEvent event;
-    while (reader.Next(event)) {
-      if (IsNoteStart(event)) {
-        ++summary.notes;
-        if (pair) {
-          durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
-        }
-      } else if (IsNoteEnd(event)) {
-        if (pair) {
-          durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
-        }
-      } else if (event.kind == EventKind::Meta) {
-        builder.Add(event);
-        if (!named && event.metaType == meta::kTrackName) {
-          summary.name = AsText(event.payload);
-          named = true;
-        }
-      }
-    }
-    if (reader.failed()) {
-      result.error = TrackError(i, reader.error());
-      return result;
-    }
-    summary.endTick = reader.tick();
-    if (pair) {
-      summary.pairing = durations.FinishTrack();
-    }
-    clamped.Add(reader);
-    if (reader.bytesAfterEnd() > 0) {
-      result.warnings.push_back(TrackError(
-          i,
-          Format(TrPlural("%s byte after the end-of-track event not read",
-                          "%s bytes after the end-of-track event not read", reader.bytesAfterEnd()),
-                 {std::to_string(reader.bytesAfterEnd())})));
-    }
+    TrackSummary& summary = survey.summaries[i];
+    const bool pair = survey.durations.bytesHeld() <= budget;
     if (file.format == 2) {
+      TimingMapBuilder own;
+      if (!SurveyTrack(file, i, own, survey.durations, pair, summary, clamped, result)) {
+        return false;
+      }
       summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));
+    } else if (!SurveyTrack(file, i, shared, survey.durations, pair, summary, clamped, result)) {
+      return false;
     }
   }
   if (clamped.count > 0) {
     result.warnings.insert(result.warnings.begin(), clamped.Warning());
   }
-  std::optional<TimingMap> sharedMap;
   if (file.format != 2) {
-    sharedMap.emplace(file.division, std::move(shared.tempos), std::move(shared.meters));
+    survey.sharedMap.emplace(file.division, std::move(shared.tempos), std::move(shared.meters));
+  }
+  return true;
+}
+
+// Makes the pairing of track `index` ready to hand out the ends of its notes in the
+// order of their starts, and returns it: the first pass's pairing when it kept the
+// track's, otherwise `latePairing`, paired again for this track alone.
+NoteDurations& ReadyPairing(const MidiFile& file, std::size_t index, FileSurvey& survey,
+                            NoteDurations& latePairing) {
+  const TrackSummary& summary = survey.summaries[index];
+  if (summary.pairing) {
+    survey.durations.Replay(*summary.pairing, summary.endTick);
+    return survey.durations;
+  }
+  latePairing.Clear();
+  latePairing.Replay(PairNotes(file.tracks[index], latePairing), summary.endTick);
+  return latePairing;
+}
+
+// Writes the section of track `index`: its heading, its own maps when it has them,
+// its notes in the order of their starts and its end. False when the sink fails.
+bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::size_t index,
+                const TrackSummary& summary, const TimingMap& map, bool ownMaps,
+                NoteDurations& pairing) {
+  out << "\ntrack: ";
+  out.Number(index + 1) << "\nname: ";
+  out.Quote(summary.name) << "\nnotes: ";
+  out.Number(summary.notes) << '\n';
+  if (ownMaps) {
+    WriteMaps(out, map);
+  }
+  TrackEventReader reader(file.tracks[index]);
+  MidiEvent event;
+  bool ok = true;
+  while (ok && reader.Next(event)) {
+    if (IsNoteStart(event)) {
+      notes.Write(map, event, pairing.EndOf(NoteDurations::Key(event.channel, event.data1)));
+      ok = out.FlushWhenFull();
+    }
+  }
+  out << "end: ";
+  out.Number(summary.endTick) << ' ';
+  out.At(map, summary.endTick) << ' ';
+  out.Seconds(map.MillisecondsAt(summary.endTick)) << '\n';
+  return ok && out.FlushWhenFull();
+}
+
+}  // namespace
+
+MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink) {
+  MusResult result;
+  FileSurvey survey;
+  if (!SurveyFile(file, survey, result)) {
+    return result;
   }
 
   MusText out(sink);
   WriteHeader(out, file, options);
-  if (sharedMap) {
-    WriteMaps(out, *sharedMap);
+  if (survey.sharedMap) {
+    WriteMaps(out, *survey.sharedMap);
   }
 
   // Second pass: the notes of each track, in the order of their starts.
   NoteLineWriter notes(out, options.style);
   NoteDurations latePairing;  // for the tracks beyond the budget, one at a time
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-    const TrackSummary& summary = summaries[i];
-    const TimingMap& map = sharedMap ? *sharedMap : *summary.map;
-    NoteDurations& pairing = summary.pairing ? durations : latePairing;
-    if (summary.pairing) {
-      durations.Replay(*summary.pairing, summary.endTick);
-    } else {
-      latePairing.Clear();
-      latePairing.Replay(PairNotes(file.tracks[i], latePairing), summary.endTick);
-    }
-    out << "\ntrack: ";
-    out.Number(i + 1) << "\nname: ";
-    out.Quote(summary.name) << "\nnotes: ";
-    out.Number(summary.notes) << '\n';
-    if (!sharedMap) {
-      WriteMaps(out, map);
-    }
-    TrackEventReader reader(file.tracks[i]);
-    MidiEvent event;
-    bool ok = true;
-    while (ok && reader.Next(event)) {
-      if (IsNoteStart(event)) {
-        notes.Write(map, event, pairing.EndOf(NoteDurations::Key(event.channel, event.data1)));
-        ok = out.FlushWhenFull();
-      }
-    }
-    out << "end: ";
-    out.Number(summary.endTick) << ' ';
-    out.At(map, summary.endTick) << ' ';
-    out.Seconds(map.MillisecondsAt(summary.endTick)) << '\n';
-    if (!ok || !out.FlushWhenFull()) {
+    const TrackSummary& summary = survey.summaries[i];
+    const bool ownMaps = !survey.sharedMap;
+    const TimingMap& map = ownMaps ? *summary.map : *survey.sharedMap;
+    NoteDurations& pairing = ReadyPairing(file, i, survey, latePairing);
+    if (!WriteTrack(out, notes, file, i, summary, map, ownMaps, pairing)) {
       result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
       return result;
     }
