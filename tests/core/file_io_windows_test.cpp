@@ -7,8 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "core/settings_text.h"
 #include "core/temporary_file_names.h"
 #include "core/wide_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace notarex {
 namespace {
@@ -26,46 +26,20 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-// Path() is UTF-8 with its trailing "\".
-class WindowsTempFolder {
- public:
-  WindowsTempFolder() {
-    static unsigned counter = 0;
-    path_ =
-        fs::temp_directory_path() / (L"notarex-test-" + std::to_wstring(::GetCurrentProcessId()) +
-                                     L"-" + std::to_wstring(counter++));
-    fs::create_directories(path_);
-  }
-  ~WindowsTempFolder() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-      ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  std::string Path() const { return Utf8FromWide(path_.wstring()) + "\\"; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      names.push_back(Utf8FromWide(entry.path().filename().wstring()));
-    }
-    return names;
-  }
+using testing::TempFolder;
 
- private:
-  fs::path path_;
-};
+// The names in the folder, in order.
+std::vector<std::string> Names(const TempFolder& folder) {
+  const std::set<std::string> names = testing::NamesIn(folder.Path());
+  return {names.begin(), names.end()};
+}
 
 std::string Read(const std::string& path) {
-  std::ifstream in(fs::path(WideFromUtf8(path)), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing::ReadFile(path);
 }
 
 void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(fs::path(WideFromUtf8(path)), std::ios::binary) << bytes;
+  testing::WriteFile(path, bytes);
 }
 
 TEST(WindowsCodePageTest, RunsUnderTheJapaneseCodePage) {
@@ -83,7 +57,7 @@ class WideNameTest : public ::testing::TestWithParam<NameCase> {};
 // Names that the Japanese code page holds and names it does not are written, found and
 // replaced under their own name.
 TEST_P(WideNameTest, FilesKeepTheirNames) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string path = folder.Path() + GetParam().fileName;
   ASSERT_FALSE(FileExists(path));
   ASSERT_TRUE(ReplaceFileContents(path, "one").ok());
@@ -92,7 +66,7 @@ TEST_P(WideNameTest, FilesKeepTheirNames) {
   EXPECT_TRUE(FolderExists(folder.Path()));
   ASSERT_TRUE(ReplaceFileContents(path, "two").ok());
   EXPECT_EQ(Read(path), "two");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{GetParam().fileName});
+  EXPECT_EQ(Names(folder), std::vector<std::string>{GetParam().fileName});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WideNameTest,
@@ -103,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WideNameTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsReplaceTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string readOnly = folder.Path() + "ro.ini";
   Write(readOnly, "old");
   ASSERT_TRUE(::SetFileAttributesW(WideFromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
@@ -117,13 +91,13 @@ TEST(WindowsReplaceTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
 
   EXPECT_EQ(ReplaceFileContents(folder.Path() + "missing\\x.ini", "new").failure,
             FileReplaceResult::Failure::kCreate);
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"ro.ini", "sub"}));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"ro.ini", "sub"}));
 }
 
 // A file held open without sharing (a program that has it open) cannot be replaced; the
 // failure says so and leaves it whole.
 TEST(WindowsReplaceTest, FileInUseIsReportedAndKept) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string path = folder.Path() + "busy.ini";
   Write(path, "old");
   HANDLE busy = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -132,13 +106,13 @@ TEST(WindowsReplaceTest, FileInUseIsReportedAndKept) {
   EXPECT_FALSE(ReplaceFileContents(path, "new").ok());
   ::CloseHandle(busy);
   EXPECT_EQ(Read(path), "old");
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"busy.ini"});
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"busy.ini"});
 }
 
 // A temporary file of a process that is gone is removed by the next replacement of the
 // same name; one that its writer still holds open stays.
 TEST(WindowsReplaceTest, AbandonedTemporaryFilesGoLiveOnesStay) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string stem = TemporaryNameStem("a.ini");
   // Process ids are multiples of 4 on Windows: 3 never names a process.
   const std::string abandoned = TemporaryFileName(stem, 3, 0);
@@ -150,7 +124,7 @@ TEST(WindowsReplaceTest, AbandonedTemporaryFilesGoLiveOnesStay) {
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(ReplaceFileContents(folder.Path() + "a.ini", "new").ok());
   ::CloseHandle(writer);
-  std::vector<std::string> names = folder.Names();
+  std::vector<std::string> names = Names(folder);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{live, "a.ini"}));
 }
@@ -158,7 +132,7 @@ TEST(WindowsReplaceTest, AbandonedTemporaryFilesGoLiveOnesStay) {
 // The settings file is text in the system's ANSI code page: a file in Shift-JIS reads
 // as the program's UTF-8 and writes back byte for byte.
 TEST(WindowsSettingsTextTest, ShiftJisFileReadsAndWritesBackUnchanged) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string path = folder.Path() + "notarex.ini";
   // 音楽 is 89 B9 8A 79 and 表 is 95 5C in Shift-JIS.
   const std::string shiftJisFile =
@@ -178,7 +152,7 @@ TEST(WindowsSettingsTextTest, ShiftJisFileReadsAndWritesBackUnchanged) {
 // A path the code page cannot hold is stored as its short name, which every reader of
 // the file understands, and reads back as its long name; the file stays in Shift-JIS.
 TEST(WindowsSettingsTextTest, PathOutsideTheCodePageIsStoredAsItsShortName) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string path = folder.Path() + "notarex.ini";
   const std::string korean = folder.Path() + "음악\\";
   fs::create_directory(fs::path(WideFromUtf8(korean)));
@@ -203,7 +177,7 @@ TEST(WindowsSettingsTextTest, PathOutsideTheCodePageIsStoredAsItsShortName) {
 // A path that has no short name (it does not exist) is not stored in a lossy form: its
 // key keeps its old line, everything else is saved, and the message says why.
 TEST(WindowsSettingsTextTest, PathWithoutAnyStorableFormIsLeftOut) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string path = folder.Path() + "notarex.ini";
   Write(path, "[Setting]\r\nOutputFolder=C:\\old\\\r\n");
   Settings settings = LoadSettings(path, 246, 299, "C:\\");
@@ -221,7 +195,7 @@ TEST(WindowsSettingsTextTest, PathWithoutAnyStorableFormIsLeftOut) {
 
 // A short name that a user wrote stays as written when its long name fits the code page.
 TEST(WindowsSettingsTextTest, HandWrittenShortNameStays) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string longFolder = folder.Path() + "a long folder name\\";
   fs::create_directory(fs::path(WideFromUtf8(longFolder)));
   std::wstring buffer(MAX_PATH, L'\0');
@@ -244,14 +218,14 @@ TEST(WindowsSettingsTextTest, ConversionsHoldOnlyExactTexts) {
 
 // The settings sit beside a program in a folder the user may write.
 TEST(WindowsSettingsLocationTest, WritableFolderKeepsTheSettingsBesideTheProgram) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
   EXPECT_EQ(location.settingsPath, folder.Path() + "notarex-runner.ini");
   EXPECT_EQ(location.defaultOutputFolder, folder.Path());
   EXPECT_FALSE(location.perUser);
   EXPECT_EQ(location.defaultConverterPath, "");
   // The probe leaves nothing behind.
-  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(Names(folder).empty());
 }
 
 // Something bearing the settings file's name keeps the settings beside the program, also
@@ -281,7 +255,7 @@ TEST(WindowsSettingsLocationTest, FolderBearingTheNameKeepsTheSettingsBeside) {
 
 // A program unpacked with its converter beside it uses that converter by default.
 TEST(WindowsSettingsLocationTest, ConverterBesideTheProgramIsTheDefault) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   Write(folder.Path() + "notarex.exe", "MZ");
   const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
   EXPECT_EQ(location.settingsPath, folder.Path() + "notarex-runner.ini");
