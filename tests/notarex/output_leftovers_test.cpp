@@ -22,6 +22,7 @@
 #include "tests/support/child_report.h"
 #include "tests/support/temp_folder.h"
 #include "tools/notarex/byte_sink.h"
+#include "tools/notarex/fd_sink.h"
 
 namespace notarex::midi {
 namespace {

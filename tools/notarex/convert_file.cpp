@@ -5,6 +5,7 @@
 #include "core/path_rules.h"
 #include "tools/notarex/atomic_output_file.h"
 #include "tools/notarex/byte_sink.h"
+#include "tools/notarex/fd_sink.h"
 #include "tools/notarex/file_bytes.h"
 #include "tools/notarex/messages.h"
 #include "tools/notarex/midi_reader.h"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "tools/notarex/cp932.h"
+
 namespace notarex::midi {
 
 namespace {

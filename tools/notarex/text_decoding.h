@@ -24,11 +24,4 @@ DecodedText DecodeText(std::string_view bytes);
 // (an overlong form, a surrogate, a code point above U+10FFFF, or a cut sequence).
 std::size_t Utf8SequenceLength(std::string_view text);
 
-// `bytes` read as code page 932 into `utf8`; false when some byte is no part of a valid
-// character, also one cut off by the end. The tables are the C library's iconv "CP932"
-// on Linux and the system's code page 932 on Windows, which agree on every character
-// but the lone byte 0x80 (and, on some Windows versions, the lone 0xA0 and 0xFD to
-// 0xFF), which the Windows side refuses as the C library does.
-bool DecodeCp932(std::string_view bytes, std::string& utf8);
-
 }  // namespace notarex::midi

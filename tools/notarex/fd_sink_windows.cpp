@@ -1,4 +1,4 @@
-#include "tools/notarex/byte_sink.h"
+#include "tools/notarex/fd_sink.h"
 
 #include <fcntl.h>
 #include <io.h>

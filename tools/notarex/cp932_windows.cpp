@@ -1,4 +1,4 @@
-#include "tools/notarex/text_decoding.h"
+#include "tools/notarex/cp932.h"
 
 #include <windows.h>
 
