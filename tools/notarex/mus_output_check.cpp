@@ -459,8 +459,14 @@ void MusOutputCheck::CheckLine(std::string_view line) {
   }
   std::uint64_t number = 0;
   const auto expectKey = [&](std::string_view wanted) {
-    return key == wanted ||
-           Fail("\"" + std::string(wanted) + ":\" expected, not \"" + std::string(key) + ":\"");
+    if (key == wanted) {
+      return true;
+    }
+    // Appended piece by piece: MinGW's GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // a literal joined to a temporary string.
+    std::string message = "\"";
+    message.append(wanted).append(":\" expected, not \"").append(key).append(":\"");
+    return Fail(message);
   };
   switch (expect_) {
     case Expect::Magic:
