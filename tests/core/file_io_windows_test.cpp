@@ -232,7 +232,7 @@ TEST(WindowsSettingsLocationTest, WritableFolderKeepsTheSettingsBesideTheProgram
 // a file that another program holds open without sharing: its failures are reported
 // there, never moved to %APPDATA%.
 TEST(WindowsSettingsLocationTest, FileHeldOpenWithoutSharingKeepsTheSettingsBeside) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string settings = folder.Path() + "notarex-runner.ini";
   Write(settings, "[Setting]\r\n");
   const HANDLE held = ::CreateFileW(WideFromUtf8(settings).c_str(), GENERIC_READ, 0, nullptr,
@@ -245,7 +245,7 @@ TEST(WindowsSettingsLocationTest, FileHeldOpenWithoutSharingKeepsTheSettingsBesi
 }
 
 TEST(WindowsSettingsLocationTest, FolderBearingTheNameKeepsTheSettingsBeside) {
-  const WindowsTempFolder folder;
+  const TempFolder folder;
   const std::string settings = folder.Path() + "notarex-runner.ini";
   ASSERT_TRUE(::CreateDirectoryW(WideFromUtf8(settings).c_str(), nullptr));
   const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
