@@ -19,7 +19,11 @@ inline void Append(ByteVector& out, std::initializer_list<int> bytes) {
   }
 }
 inline void AppendText(ByteVector& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  // Byte by byte: MinGW's GCC 12 at -O3 warns falsely (-Wstringop-overflow) on a range
+  // inserted into an empty vector.
+  for (const char c : text) {
+    out.push_back(static_cast<std::uint8_t>(c));
+  }
 }
 inline void AppendBig32(ByteVector& out, std::uint32_t v) {
   Append(out, {int(v >> 24) & 0xFF, int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF});

@@ -28,11 +28,19 @@ class FileHolder {
       : ready_(scratch + "\\ready"),
         release_(scratch + "\\release"),
         report_(scratch + "\\report") {
-    const std::string release =
-        releaseAfterMs == 0 ? "\"" + release_ + "\"" : std::to_string(releaseAfterMs);
-    std::wstring commandLine =
-        WideFromUtf8("\"" + std::string(kFileHolder) + "\" \"" + file + "\" " + sharing + " " +
-                     release + " \"" + ready_ + "\" \"" + report_ + "\"");
+    // Appended piece by piece: MinGW's GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // literal joined to a temporary string.
+    std::string release;
+    if (releaseAfterMs == 0) {
+      release.append("\"").append(release_).append("\"");
+    } else {
+      release = std::to_string(releaseAfterMs);
+    }
+    std::string line = "\"";
+    line.append(kFileHolder).append("\" \"").append(file).append("\" ").append(sharing);
+    line.append(" ").append(release).append(" \"").append(ready_).append("\" \"");
+    line.append(report_).append("\"");
+    std::wstring commandLine = WideFromUtf8(line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
