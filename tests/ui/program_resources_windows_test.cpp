@@ -2,6 +2,7 @@
 // icon MAINICON (one 32 x 32 image of 16 colours, the bytes of resources/mainicon.ico),
 // the application manifest and the version record.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -67,11 +68,23 @@ TEST_F(ProgramResourcesTest, IsAWindowedProgram) {
   EXPECT_EQ(subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
-TEST_F(ProgramResourcesTest, MainIconIsTheOne32By32IconOfSixteenColours) {
+TEST_F(ProgramResourcesTest, MainIconLeadsWithThe32By32SixteenColourImageAndHoldsEverySize) {
   const std::string group = Resource(L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-  // The group: 6 bytes of header, then one 14-byte entry (width, height, colours, ...).
-  ASSERT_EQ(group.size(), 6u + 14u);
-  EXPECT_EQ(static_cast<unsigned char>(group[4]), 1);  // one image
+  const std::string file = ReadBytes(NOTAREX_SOURCE_DIR "/resources/mainicon.ico");
+  ASSERT_GT(file.size(), 6u);
+  // The group: 6 bytes of header, then one 14-byte entry an image (width, height,
+  // colours, reserved, planes, bits, size, id), in the icon file's order.
+  const unsigned count = static_cast<unsigned char>(file[4]);
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  EXPECT_EQ(static_cast<unsigned char>(group[4]), count);
+  std::vector<unsigned> widths;
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned char width = static_cast<unsigned char>(group[6 + 14 * i]);
+    widths.push_back(width == 0 ? 256 : width);
+  }
+  EXPECT_THAT(widths, ::testing::IsSupersetOf({16u, 20u, 24u, 32u, 40u, 48u, 64u, 256u}));
+  // The first image is the 32 x 32 one of 16 colours, byte for byte the file's first
+  // image (its size and offset in the file's 16-byte directory entry).
   EXPECT_EQ(static_cast<unsigned char>(group[6]), 32);
   EXPECT_EQ(static_cast<unsigned char>(group[7]), 32);
   EXPECT_EQ(static_cast<unsigned char>(group[8]), 16);
@@ -80,11 +93,13 @@ TEST_F(ProgramResourcesTest, MainIconIsTheOne32By32IconOfSixteenColours) {
   EXPECT_EQ(bits, 4);
   std::uint16_t id = 0;
   std::memcpy(&id, group.data() + 6 + 12, sizeof id);
-  // The image is the icon file's, byte for byte (the file's image starts at offset 22).
+  std::uint32_t size = 0;
+  std::uint32_t offset = 0;
+  std::memcpy(&size, file.data() + 6 + 8, sizeof size);
+  std::memcpy(&offset, file.data() + 6 + 12, sizeof offset);
+  ASSERT_LE(std::uint64_t{offset} + size, file.size());
   const std::string image = Resource(MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
-  const std::string file = ReadBytes(NOTAREX_SOURCE_DIR "/resources/mainicon.ico");
-  ASSERT_GT(file.size(), 22u);
-  EXPECT_EQ(image, file.substr(22));
+  EXPECT_EQ(image, file.substr(offset, size));
 
   // The system loads it by its name, at 32 x 32.
   HICON icon =
