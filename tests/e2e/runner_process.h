@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,9 +28,24 @@ inline std::vector<std::string> NoDisplayEnvironment(const std::string& display 
   return {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY=" + display, "XDG_RUNTIME_DIR="};
 }
 
-// True once the process holds a socket: the front-end's first one is the pair through
-// which it takes termination signals, so a signal from then on closes the window as the
-// user would.
+// True once the process catches SIGTERM: the signal mask that the kernel reports in
+// /proc/<pid>/status ("SigCgt", hexadecimal, bit n-1 for signal n).
+inline bool CatchesTermination(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// True once the process holds a socket and catches SIGTERM: the front-end's first socket
+// is the pair through which it takes termination signals, and its handlers are installed
+// right after the pair is made, so a signal from then on closes the window as the user
+// would (a signal between the two would end the program at once).
 inline bool WaitForSocket(pid_t pid) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -37,7 +53,8 @@ inline bool WaitForSocket(pid_t pid) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
       std::error_code ignored;
-      if (std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("socket:")) {
+      if (std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("socket:") &&
+          CatchesTermination(pid)) {
         return true;
       }
     }

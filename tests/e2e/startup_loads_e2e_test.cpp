@@ -32,24 +32,6 @@ std::vector<std::string> LoadReportingEnvironment(const std::string& record) {
           "FC_DEBUG=1024"};
 }
 
-// True once the process holds a socket: the front-end's first one is the pair through
-// which it takes termination signals, made before the window.
-bool WaitForSocket(pid_t pid) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  while (std::chrono::steady_clock::now() < end) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-      std::error_code ignored;
-      if (std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("socket:")) {
-        return true;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 TEST(StartupLoadsEndToEndTest, BatchRunLaunchesWithoutLoadingImagesOrFonts) {
   TempFolder temp;
   std::filesystem::create_directories(temp / "app");
