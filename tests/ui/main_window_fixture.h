@@ -77,15 +77,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TForm1> Start(const std::vector<std::string>& arguments = {}) {
-    TForm1Services services{
-        .boxes = boxes,
-        .launcher = launcher,
-        .fileChooser = files,
-        .folderBrowser = foldersOwner,
-        .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
-        .requestQuit = [this] { ++quitRequests; },
-    };
-    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, services);
+    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, Services());
   }
 
   static std::vector<std::string> Texts(const std::vector<ShownBox>& shown) {
