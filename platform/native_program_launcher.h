@@ -3,7 +3,7 @@
 #include "core/program_launcher.h"
 
 // The program launch and document open of this system. On Linux programs are started
-// with fork and execv (never through a shell) and documents go to the desktop's
+// with posix_spawn (never through a shell) and documents go to the desktop's
 // associated program; on Windows both go through the shell's "open" operation
 // (ShellExecuteExW), as the converter expects to be started there.
 
@@ -15,8 +15,8 @@ class NativeProgramLauncher : public ProgramLauncher {
   // the program outlives the caller.
   //
   // Linux: `parameters` is split with SplitCommandLine into argv[1...] (argv[0] is the
-  // path, no search along PATH); the program runs in its own session and leaves no
-  // zombie behind. Standard input, output and error are inherited; no other descriptor
+  // path, no search along PATH); the program runs in its own session, and a detached
+  // thread collects its exit status, so it leaves no zombie behind. Standard input, output and error are inherited; no other descriptor
   // is. Refused (false) when the working folder does not exist, when the program is
   // missing or cannot be run, or when the argument list is too long for the kernel
   // (E2BIG).

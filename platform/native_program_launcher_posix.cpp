@@ -4,64 +4,81 @@
 #include <QFile>
 #include <QUrl>
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/command_line.h"
 #include "core/file_exists.h"
 
+extern char** environ;
+
 namespace notarex {
 
 namespace {
 
-// Only async-signal-safe calls may run between fork and exec: the front-end may have
-// other threads (Qt's), whose locks a child could find taken.
-
-void WriteErrorAndExit(int errorPipe, int error) {
-  const char* bytes = reinterpret_cast<const char*>(&error);
-  std::size_t done = 0;
-  while (done < sizeof error) {
-    const ssize_t written = ::write(errorPipe, bytes + done, sizeof error - done);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(written);
+// posix_spawn's attributes and file actions, released however the launch ends.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    attributesReady_ = ::posix_spawnattr_init(&attributes_) == 0;
+    actionsReady_ = ::posix_spawn_file_actions_init(&actions_) == 0;
   }
-  ::_exit(127);
-}
-
-// Runs in the grandchild: the working folder, a clean signal state, no inherited
-// descriptors beyond stdin/stdout/stderr, then the program. Returns never.
-[[noreturn]] void ExecProgram(int errorPipe, const char* path, char* const argv[],
-                              const char* folder) {
-  sigset_t all;
-  sigemptyset(&all);
-  sigprocmask(SIG_SETMASK, &all, nullptr);
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  sigemptyset(&defaultAction.sa_mask);
-  sigaction(SIGPIPE, &defaultAction, nullptr);
-
-  // Every descriptor above stderr closes on exec, the error pipe included. Kernels
-  // without CLOSE_RANGE_CLOEXEC leave the descriptors as they are (most are marked).
-  ::close_range(3U, ~0U, CLOSE_RANGE_CLOEXEC);
-
-  if (folder != nullptr && ::chdir(folder) != 0) {
-    WriteErrorAndExit(errorPipe, errno);
+  ~SpawnSetup() {
+    if (attributesReady_) {
+      ::posix_spawnattr_destroy(&attributes_);
+    }
+    if (actionsReady_) {
+      ::posix_spawn_file_actions_destroy(&actions_);
+    }
   }
-  ::execv(path, argv);
-  WriteErrorAndExit(errorPipe, errno);
-  ::_exit(127);  // not reached
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // A session of its own, an empty signal mask, SIGPIPE back to its default (the
+  // front-end ignores it), nothing inherited beyond stdin/stdout/stderr, and the working
+  // folder when one is given. False when the C library refuses any of it.
+  bool Prepare(const char* folder) {
+    if (!attributesReady_ || !actionsReady_) {
+      return false;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    return ::posix_spawnattr_setflags(&attributes_, flags) == 0 &&
+           ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+           ::posix_spawnattr_setsigdefault(&attributes_, &pipe) == 0 &&
+           ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
+           (folder == nullptr || ::posix_spawn_file_actions_addchdir_np(&actions_, folder) == 0);
+  }
+
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+  posix_spawn_file_actions_t actions_{};
+  bool attributesReady_ = false;
+  bool actionsReady_ = false;
+};
+
+// Collects the program's exit status in the background, so that it never lingers as a
+// zombie of the front-end, which neither waits for it nor learns how it ended.
+void ReapWhenItEnds(pid_t child) {
+  std::thread([child] {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace
@@ -85,7 +102,6 @@ bool NativeProgramLauncher::LaunchProgram(const std::string& program,
     path = std::string(current.data()) + "/" + program;
   }
 
-  // Everything the children need is built before fork.
   std::vector<std::string> words;
   if (parameters.has_value()) {
     words = SplitCommandLine(*parameters);
@@ -97,59 +113,22 @@ bool NativeProgramLauncher::LaunchProgram(const std::string& program,
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
-  const char* workingFolder = hasFolder ? folder->c_str() : nullptr;
 
-  // The grandchild reports a failed chdir or exec through this pipe; a successful exec
-  // closes it (O_CLOEXEC), so the parent reads end-of-file.
-  int errorPipe[2];
-  if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+  SpawnSetup setup;
+  if (!setup.Prepare(hasFolder ? folder->c_str() : nullptr)) {
     return false;
   }
-
-  const pid_t middle = ::fork();
-  if (middle < 0) {
-    ::close(errorPipe[0]);
-    ::close(errorPipe[1]);
+  // posix_spawn returns once the program has been exec'd, or with the error that kept
+  // it from starting (a failed chdir or exec, E2BIG included). It shares the caller's
+  // memory until then instead of copying it as fork would, which in a batch run was
+  // most of what the launch cost.
+  pid_t child = 0;
+  if (::posix_spawn(&child, path.c_str(), setup.actions(), setup.attributes(), argv.data(),
+                    environ) != 0) {
     return false;
   }
-  if (middle == 0) {
-    // The middle child leaves the caller's session and ends at once after starting the
-    // grandchild, which is then adopted by init (or the nearest subreaper) and never
-    // becomes a zombie of the caller.
-    ::close(errorPipe[0]);
-    ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0) {
-      WriteErrorAndExit(errorPipe[1], errno);
-    }
-    if (grandchild == 0) {
-      ExecProgram(errorPipe[1], path.c_str(), argv.data(), workingFolder);
-    }
-    ::_exit(0);
-  }
-
-  ::close(errorPipe[1]);
-  int status = 0;
-  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-  }
-
-  int childError = 0;
-  std::size_t got = 0;
-  char* bytes = reinterpret_cast<char*>(&childError);
-  while (got < sizeof childError) {
-    const ssize_t n = ::read(errorPipe[0], bytes + got, sizeof childError - got);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(errorPipe[0]);
-
-  const bool middleOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return middleOk && got == 0;
+  ReapWhenItEnds(child);
+  return true;
 }
 
 void NativeProgramLauncher::OpenDocument(const std::string& path) {

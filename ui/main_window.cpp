@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/batch_run.h"
@@ -74,27 +76,37 @@ void TForm1::ConnectHandlers() {
 
 namespace {
 
-// The settings of the start, with `height` and `width` as the window's defaults.
-notarex::Settings LoadStartSettings(const notarex::SettingsLocation& location, int height,
-                                    int width, const TForm1Services& services) {
+// The settings of the start as read, with `height` and `width` as the window's defaults,
+// and why the file could not be read (then all defaults), to be reported by the caller.
+struct StartSettings {
   notarex::Settings settings;
+  std::optional<std::string> readError;
+};
+
+StartSettings ReadStartSettings(const notarex::SettingsLocation& location, int height, int width) {
+  StartSettings start;
   try {
-    settings =
+    start.settings =
         notarex::LoadSettings(location.settingsPath, height, width, location.defaultOutputFolder);
   } catch (const notarex::SettingsFileError& error) {
-    // The file cannot be read: say so, then go on with all defaults.
-    services.showErrorBox(error.what());
-    settings = notarex::Settings{};
-    settings.height = height;
-    settings.width = width;
-    settings.outputFolder = location.defaultOutputFolder;
+    start.readError = error.what();
+    start.settings.height = height;
+    start.settings.width = width;
+    start.settings.outputFolder = location.defaultOutputFolder;
   }
   // Settings that name no converter take the default of their place: the converter
   // installed beside the program, where the place has one (LocateSettings).
-  if (settings.notarexPath.empty()) {
-    settings.notarexPath = location.defaultConverterPath;
+  if (start.settings.notarexPath.empty()) {
+    start.settings.notarexPath = location.defaultConverterPath;
   }
-  return settings;
+  return start;
+}
+
+// Says why the settings file could not be read, if it could not.
+void ReportReadError(const StartSettings& start, const TForm1Services& services) {
+  if (start.readError.has_value()) {
+    services.showErrorBox(*start.readError);
+  }
 }
 
 // The note-name index of the settings, as the menu marks it (an unknown one marks the
@@ -107,14 +119,16 @@ int ScaleOf(const notarex::Settings& settings) {
 
 bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& services) {
   const notarex::SettingsLocation location = notarex::LocateSettings(startup.programPath);
-  // The same choice as FormCreate's, taken without a box; an unreadable file, whose
-  // defaults start a batch run, is reported by the load below, once.
-  if (!notarex::StartsBatchRun(location.settingsPath, startup.arguments)) {
+  // The file is read once. The choice is FormCreate's, made on the same settings; an
+  // unreadable file, whose defaults start a batch run, is reported here, or by
+  // FormCreate when the window starts instead.
+  const StartSettings start = ReadStartSettings(location, 0, 0);
+  if (startup.arguments.empty() || !start.settings.iconCnv) {
     return false;
   }
-  const notarex::Settings settings = LoadStartSettings(location, 0, 0, services);
-  notarex::RunBatch(startup.arguments, settings.notarexPath, ScaleOf(settings), services.boxes,
-                    services.launcher);
+  ReportReadError(start, services);
+  notarex::RunBatch(startup.arguments, start.settings.notarexPath, ScaleOf(start.settings),
+                    services.boxes, services.launcher);
   return true;
 }
 
@@ -124,8 +138,9 @@ void TForm1::FormCreate() {
   const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
   settingsPath_ = location.settingsPath;
   const QRect outer = frame_.OuterBounds();
-  const notarex::Settings settings =
-      LoadStartSettings(location, outer.height(), outer.width(), services_);
+  const StartSettings start = ReadStartSettings(location, outer.height(), outer.width());
+  ReportReadError(start, services_);
+  const notarex::Settings& settings = start.settings;
   frame_.SetOuterBounds(QRect(settings.left, settings.top, settings.width, settings.height));
   ShowOptions(settings, ui_);
 

@@ -47,7 +47,7 @@ TEST_F(BatchRunEndToEndTest, ConvertsTheAcceptedFilesInTheFirstArgumentsFolder) 
   const std::string a = temp.Write("music/a b.mid");
   const std::string b = temp.Write("other/日本語.RMI");
   const std::string text = temp.Write("music/notes.txt");
-  LaunchWitness launches;
+  LaunchWitness launches(record);
   ASSERT_EQ(Run({a, text, b}), 0);
   EXPECT_TRUE(launches.SawLaunch());  // the converter started before the front-end ended
   ASSERT_TRUE(WaitForFile(record));
@@ -81,7 +81,7 @@ TEST_F(BatchRunEndToEndTest, RelativeArgumentsAreTakenFromTheCurrentFolder) {
 }
 
 TEST_F(BatchRunEndToEndTest, NothingAcceptedLaunchesNothingAndEndsWithZero) {
-  LaunchWitness launches;
+  LaunchWitness launches(record);
   const std::string text = temp.Write("docs/readme.txt");
   ASSERT_EQ(Run({text, temp / "docs/song.kar"}), 0);
   EXPECT_FALSE(launches.SawLaunch());

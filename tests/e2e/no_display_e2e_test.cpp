@@ -75,7 +75,7 @@ TEST_P(NoDisplayEndToEndTest, RefusedLaunchIsWrittenToStandardError) {
 }
 
 TEST_P(NoDisplayEndToEndTest, OverwriteQuestionIsAnsweredCancel) {
-  LaunchWitness launches;
+  LaunchWitness launches(record);
   RunnerProcess runner(temp, Settings(NOTAREX_RECORD_ARGS));
   const std::string a = temp.Write("music/a.mid");
   temp.Write("music/a.mus");

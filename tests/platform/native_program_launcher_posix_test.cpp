@@ -228,26 +228,38 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedLaunchTest, ::testing::ValuesIn(kRefusedC
 
 // ---- detachment --------------------------------------------------------------------
 
-TEST_F(NativeProgramLauncherTest, ReturnsBeforeTheChildEndsAndLeavesNothingToReap) {
+// The state letter of process `pid` ('Z' for a zombie that nobody has reaped), or
+// nothing once the process has left the process table.
+std::optional<char> ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= text.size()) {
+    return std::nullopt;
+  }
+  return text[nameEnd + 2];
+}
+
+TEST_F(NativeProgramLauncherTest, ReturnsBeforeTheChildEndsAndLeavesNoZombie) {
   const fs::path go = temp_ / "go";
   ::setenv("RECORD_ARGS_WAIT_FOR", go.c_str(), 1);
   ASSERT_TRUE(launcher_.LaunchProgram(kRecorder, "x", temp_.string()));
   // The child is still held: the call did not wait for it.
   EXPECT_FALSE(RecordExists());
-  // Nothing of ours is left to reap, neither the child nor a helper process.
-  errno = 0;
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
 
   std::ofstream(go) << "go";
   const std::optional<Record> record = WaitForRecord();
   ASSERT_TRUE(record.has_value());
-  EXPECT_NE(record->parent, ::getpid());
   // It runs in a session of its own, apart from the front-end's terminal.
   EXPECT_NE(record->session, ::getsid(0));
-  errno = 0;
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  // Once it has ended, nothing of it is left: no zombie waits for the front-end, which
+  // never asks how it ended.
+  std::optional<char> state = ProcessState(record->pid);
+  for (int i = 0; i < 1000 && state.has_value(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    state = ProcessState(record->pid);
+  }
+  EXPECT_EQ(state, std::nullopt) << "the child is still in the process table";
 }
 
 TEST_F(NativeProgramLauncherTest, ChildOutlivesTheProcessThatLaunchedIt) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -80,13 +81,16 @@ inline int RunProcess(const std::string& program, const std::vector<std::string>
   return pid < 0 ? -1 : WaitForExit(pid);
 }
 
-// Makes this process adopt the orphans among its descendants: a program that the
-// front-end launches (through a middle child that ends at once) becomes a child of this
-// process instead of init's. A test that has reaped the front-end can then tell at once
-// whether anything was launched.
+// Tells whether the front-end launched the recording program (record_args) that writes
+// `record`. Such a program is either still running when the front-end ends, and then
+// becomes a child of this process, which adopts the orphans among its descendants; or it
+// has ended before, after writing its record (the front-end collects the exit status of
+// what it launched). A test that has reaped the front-end can thus tell at once.
 class LaunchWitness {
  public:
-  LaunchWitness() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  explicit LaunchWitness(std::string record) : record_(std::move(record)) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
   ~LaunchWitness() {
     ReapAll();
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
@@ -94,12 +98,13 @@ class LaunchWitness {
   LaunchWitness(const LaunchWitness&) = delete;
   LaunchWitness& operator=(const LaunchWitness&) = delete;
 
-  // True when this process has a child, running or ended: a launched program. Call it
-  // once the processes the test started itself have been waited for.
+  // True when a launched program is running or has ended. Call it once the processes the
+  // test started itself have been waited for.
   bool SawLaunch() const {
     int status = 0;
     const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-    return !(pid < 0 && errno == ECHILD);
+    const bool adopted = !(pid < 0 && errno == ECHILD);
+    return adopted || std::filesystem::exists(record_);
   }
 
  private:
@@ -107,6 +112,8 @@ class LaunchWitness {
     while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
     }
   }
+
+  std::string record_;
 };
 
 // Waits up to `limit` for `path` to exist.
