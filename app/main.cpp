@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -31,6 +32,28 @@
 #include "ui/about_box.h"
 #include "ui/main_icon.h"
 #include "ui/main_window.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// Ends a batch run at once, once the converter has been launched (or the run refused).
+// It has nothing to save or to close, and taking Qt down piece by piece would cost more
+// than the whole run: Qt's font database, which a run that showed no box never used,
+// reads the system's entire font configuration only to release it.
+[[noreturn]] void EndBatchRun() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // the check that the ordinary exit would make
+#endif
+  std::_Exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   // Before anything can load a library by name: never from the working folder.
@@ -139,7 +162,7 @@ int main(int argc, char* argv[]) {
 
   // A batch run builds no window: it launches the converter (or shows why not) and ends.
   if (notarex::RunBatchWithoutWindow(startup, services)) {
-    return 0;
+    EndBatchRun();
   }
 
   notarex::TForm1 form(startup, services);

@@ -80,6 +80,9 @@ def main():
         # that another program's start provokes is missing here.
         for _ in range(args.runs):
             back_to_back.append(timed([runner] + files, env, folder))
+        # The front-end ends as soon as the converter has started: let the last recording
+        # finish before its folder goes.
+        time.sleep(0.5)
 
     b, q = statistics.median(batch), statistics.median(baseline)
     bs, qs = slowest_quartile(batch), slowest_quartile(baseline)

@@ -1,9 +1,9 @@
 // What the real front-end loads as it starts. A batch run shows nothing: it launches the
 // converter and ends without building a window or decoding an image. The interactive
 // start shows its window, with its icon, and draws its texts. Qt's plugin loader and
-// fontconfig say what they load when asked to (QT_DEBUG_PLUGINS, FC_DEBUG). Qt's
-// offscreen platform reads the font configuration as it ends, in every Qt program, so
-// a batch run's fonts cannot be told apart here.
+// fontconfig say what they load when asked to (QT_DEBUG_PLUGINS, FC_DEBUG). Qt would
+// read the font configuration as it is taken down, in every Qt program; a batch run
+// ends without taking it down, so it reads none.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -50,6 +50,7 @@ TEST(StartupLoadsEndToEndTest, BatchRunLaunchesWithoutLoadingImagesOrFonts) {
   // The reports are on: the platform plugin was looked for.
   EXPECT_NE(loaded.find("platforms"), std::string::npos) << loaded;
   EXPECT_EQ(loaded.find(kImagePlugins), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find(kFontConfiguration), std::string::npos) << loaded;
 }
 
 TEST(StartupLoadsEndToEndTest, InteractiveStartLoadsItsIconAndFonts) {
