@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/converter_launch.h"
+#include "core/launch/converter_launch.h"
 
 namespace {
 

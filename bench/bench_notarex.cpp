@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/notarex/byte_sink.h"
-#include "tools/notarex/file_bytes.h"
-#include "tools/notarex/midi_reader.h"
-#include "tools/notarex/mus_writer.h"
-#include "tools/notarex/track_event_reader.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/midi/track_event_reader.h"
+#include "tools/notarex/program/file_bytes.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <map>
 #include <string>
 
-#include "core/ini_store.h"
-#include "core/settings.h"
+#include "core/settings/ini_store.h"
+#include "core/settings/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_line.h"
+#include "core/launch/command_line.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/ini_line.h"
-#include "core/ini_number.h"
-#include "core/ini_store.h"
+#include "core/settings/ini_line.h"
+#include "core/settings/ini_number.h"
+#include "core/settings/ini_store.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/notarex/byte_sink.h"
-#include "tools/notarex/midi_reader.h"
-#include "tools/notarex/mus_output_check.h"
-#include "tools/notarex/mus_writer.h"
-#include "tools/notarex/track_event_reader.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/mus_output_check.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/midi/track_event_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace notarex::midi;

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "core/application_title.h"
+#include "core/launch/application_title.h"
 
 namespace notarex {
 

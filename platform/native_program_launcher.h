@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_launcher.h"
+#include "core/launch/program_launcher.h"
 
 // The program launch and document open of this system. On Linux programs are started
 // with posix_spawn (never through a shell) and documents go to the desktop's
@@ -16,10 +16,10 @@ class NativeProgramLauncher : public ProgramLauncher {
   //
   // Linux: `parameters` is split with SplitCommandLine into argv[1...] (argv[0] is the
   // path, no search along PATH); the program runs in its own session, and a detached
-  // thread collects its exit status, so it leaves no zombie behind. Standard input, output and error are inherited; no other descriptor
-  // is. Refused (false) when the working folder does not exist, when the program is
-  // missing or cannot be run, or when the argument list is too long for the kernel
-  // (E2BIG).
+  // thread collects its exit status, so it leaves no zombie behind. Standard input, output and
+  // error are inherited; no other descriptor is. Refused (false) when the working folder does not
+  // exist, when the program is missing or cannot be run, or when the argument list is too long for
+  // the kernel (E2BIG).
   //
   // Windows: the shell's "open" of `program` with `parameters` as its parameter text,
   // passed verbatim (the program splits its own command line), `folder` as the working

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/file_exists.h"
+#include "core/files/file_exists.h"
+#include "core/launch/command_line.h"
 
 extern char** environ;
 

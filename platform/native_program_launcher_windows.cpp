@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 namespace notarex {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/absolute_path.h"
+#include "core/text/absolute_path.h"
 
 namespace notarex {
 

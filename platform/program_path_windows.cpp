@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 namespace notarex {
 

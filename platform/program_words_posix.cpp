@@ -1,6 +1,6 @@
 #include "platform/program_words.h"
 
-#include "core/command_line.h"
+#include "core/launch/command_line.h"
 
 namespace notarex {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/command_line.h"
-#include "core/wide_text.h"
+#include "core/launch/command_line.h"
+#include "core/text/wide_text.h"
 
 namespace notarex {
 

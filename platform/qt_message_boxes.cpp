@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "core/line_breaks.h"
+#include "core/text/line_breaks.h"
 
 namespace notarex {
 

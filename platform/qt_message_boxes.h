@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "core/message_boxes.h"
+#include "core/launch/message_boxes.h"
 
 namespace notarex {
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "core/converter_launch.h"
+#include "core/launch/converter_launch.h"
 #include "ui/input_list.h"
 
 class QUrl;

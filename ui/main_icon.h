@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <string_view>
 
-#include "core/message_boxes.h"
+#include "core/launch/message_boxes.h"
 
 namespace notarex {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <utility>
 
-#include "core/batch_run.h"
-#include "core/file_exists.h"
-#include "core/guide_location.h"
-#include "core/path_rules.h"
-#include "core/settings_location_probe.h"
+#include "core/files/file_exists.h"
+#include "core/files/guide_location.h"
+#include "core/launch/batch_run.h"
+#include "core/settings/settings_location_probe.h"
+#include "core/text/path_rules.h"
 #include "ui/dropped_files.h"
 #include "ui/folder_dlg.h"
 #include "ui/input_list.h"

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/converter_launch.h"
-#include "core/message_boxes.h"
-#include "core/program_launcher.h"
-#include "core/settings.h"
+#include "core/launch/converter_launch.h"
+#include "core/launch/message_boxes.h"
+#include "core/launch/program_launcher.h"
+#include "core/settings/settings.h"
 #include "platform/file_chooser.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_frame.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/application_title.h"
-#include "core/converter_launch.h"
+#include "core/launch/application_title.h"
+#include "core/launch/converter_launch.h"
 #include "platform/window_font.h"
 #include "ui/folder_dlg.h"
 #include "ui/open_dialog.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/path_shortening.h"
+#include "core/text/path_shortening.h"
 
 namespace notarex {
 

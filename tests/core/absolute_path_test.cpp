@@ -1,4 +1,4 @@
-#include "core/absolute_path.h"
+#include "core/text/absolute_path.h"
 
 #include <gtest/gtest.h>
 

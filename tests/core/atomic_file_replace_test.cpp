@@ -1,7 +1,7 @@
 // Replacing a file as a whole: what a killed or size-limited writer leaves behind, and
 // which left-over temporary files a later replacement removes.
 
-#include "core/atomic_file_replace.h"
+#include "core/files/atomic_file_replace.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,7 +21,7 @@
 #include <set>
 #include <string>
 
-#include "core/temporary_file_names.h"
+#include "core/files/temporary_file_names.h"
 #include "tests/support/child_report.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "core/batch_run.h"
+#include "core/launch/batch_run.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/batch_run.h"
-#include "core/converter_launch.h"
-#include "core/message_boxes.h"
+#include "core/launch/batch_run.h"
+#include "core/launch/converter_launch.h"
+#include "core/launch/message_boxes.h"
 #include "tests/support/core_fakes.h"
 
 namespace notarex {

@@ -1,4 +1,4 @@
-#include "core/command_line.h"
+#include "core/launch/command_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/converter_launch.h"
+#include "core/launch/converter_launch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
+#include "core/launch/command_line.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"
 

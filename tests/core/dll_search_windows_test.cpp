@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/dll_search.h"
-#include "core/wide_text.h"
+#include "core/launch/dll_search.h"
+#include "core/text/wide_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex {

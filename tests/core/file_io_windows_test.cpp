@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/atomic_file_replace.h"
-#include "core/file_exists.h"
-#include "core/settings.h"
-#include "core/settings_location_probe.h"
-#include "core/settings_text.h"
-#include "core/temporary_file_names.h"
-#include "core/wide_text.h"
+#include "core/files/atomic_file_replace.h"
+#include "core/files/file_exists.h"
+#include "core/files/temporary_file_names.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_location_probe.h"
+#include "core/settings/settings_text.h"
+#include "core/text/wide_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex {

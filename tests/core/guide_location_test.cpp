@@ -1,7 +1,7 @@
 // The user guide that the help command opens: beside the program, else installed in the
 // documentation folder of the program's prefix.
 
-#include "core/guide_location.h"
+#include "core/files/guide_location.h"
 
 #include <gtest/gtest.h>
 

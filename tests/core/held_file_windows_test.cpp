@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "core/atomic_file_replace.h"
+#include "core/files/atomic_file_replace.h"
 #include "tests/support/file_holder_windows.h"
 #include "tests/support/temp_folder.h"
 

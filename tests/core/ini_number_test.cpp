@@ -1,4 +1,4 @@
-#include "core/ini_number.h"
+#include "core/settings/ini_number.h"
 
 #include <gtest/gtest.h>
 

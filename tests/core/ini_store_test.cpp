@@ -1,9 +1,9 @@
-#include "core/ini_store.h"
+#include "core/settings/ini_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/ini_line.h"
+#include "core/settings/ini_line.h"
 
 namespace notarex {
 namespace {

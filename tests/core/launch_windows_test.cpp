@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/batch_run.h"
-#include "core/converter_launch.h"
-#include "core/message_boxes.h"
+#include "core/launch/batch_run.h"
+#include "core/launch/converter_launch.h"
+#include "core/launch/message_boxes.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"
 

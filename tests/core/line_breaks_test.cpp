@@ -1,10 +1,10 @@
-#include "core/line_breaks.h"
+#include "core/text/line_breaks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/message_boxes.h"
+#include "core/launch/message_boxes.h"
 
 namespace notarex {
 namespace {

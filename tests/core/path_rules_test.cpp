@@ -1,10 +1,10 @@
-#include "core/path_rules.h"
+#include "core/text/path_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/text_rules.h"
+#include "core/text/text_rules.h"
 
 namespace notarex {
 namespace {

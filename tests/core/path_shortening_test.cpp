@@ -1,4 +1,4 @@
-#include "core/path_shortening.h"
+#include "core/text/path_shortening.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // program, the environment and the desktop's folder names. Root may write everywhere,
 // so under root each scene runs in a child process that has become the user nobody.
 
-#include "core/settings_location_probe.h"
+#include "core/settings/settings_location_probe.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

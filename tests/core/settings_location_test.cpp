@@ -1,4 +1,4 @@
-#include "core/settings_location.h"
+#include "core/settings/settings_location.h"
 
 #include <gtest/gtest.h>
 

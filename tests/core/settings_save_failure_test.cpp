@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "tests/core/settings_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged_child.h"

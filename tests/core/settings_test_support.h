@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 
 // How the settings file tests print a Settings value.
 

@@ -1,4 +1,4 @@
-#include "core/written_message_boxes.h"
+#include "core/launch/written_message_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/application_title.h"
+#include "core/launch/application_title.h"
 #include "tests/e2e/runner_process.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"

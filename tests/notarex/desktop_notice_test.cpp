@@ -1,7 +1,7 @@
 // The converter's desktop notification, through the real program, a private session
 // bus (dbus-daemon) and a recording stand-in for the notification service.
 
-#include "tools/notarex/desktop_notice.h"
+#include "tools/notarex/program/desktop_notice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The converter's own reader of gettext catalogs (.mo) and the formatting of its texts.
 
-#include "tools/notarex/message_catalog.h"
+#include "tools/notarex/texts/message_catalog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/notarex/messages.h"
+#include "tools/notarex/program/message_language.h"
+#include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/notarex/midi_reader.h"
+#include "tools/notarex/midi/midi_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/notarex/midi_builder.h"
-#include "tools/notarex/byte_sink.h"
-#include "tools/notarex/mus_writer.h"
-#include "tools/notarex/track_event_reader.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/midi/track_event_reader.h"
 
 namespace notarex::midi {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "tests/notarex/run_program.h"
 #include "tests/support/temp_folder.h"
-#include "tools/notarex/file_bytes.h"
-#include "tools/notarex/midi_reader.h"
-#include "tools/notarex/track_event_reader.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/track_event_reader.h"
+#include "tools/notarex/program/file_bytes.h"
 
 namespace notarex::midi {
 namespace {

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "tools/notarex/byte_sink.h"
-#include "tools/notarex/file_bytes.h"
-#include "tools/notarex/midi_reader.h"
-#include "tools/notarex/mus_writer.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/program/file_bytes.h"
 
 namespace notarex::midi {
 namespace {

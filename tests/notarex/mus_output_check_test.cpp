@@ -2,7 +2,7 @@
 // sample in all three styles, format 2 and SMPTE), written at once or in pieces; and a
 // hand-made text broken in one place at a time is caught, with the fault named.
 
-#include "tools/notarex/mus_output_check.h"
+#include "tools/notarex/midi/mus_output_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "tests/notarex/midi_builder.h"
-#include "tools/notarex/file_bytes.h"
-#include "tools/notarex/midi_reader.h"
-#include "tools/notarex/mus_writer.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/program/file_bytes.h"
 
 namespace notarex::midi {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/notarex/mus_writer.h"
+#include "tools/notarex/midi/mus_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/notarex/midi_builder.h"
-#include "tools/notarex/midi_reader.h"
+#include "tools/notarex/midi/midi_reader.h"
 
 namespace notarex::midi {
 namespace {

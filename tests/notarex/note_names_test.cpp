@@ -1,4 +1,4 @@
-#include "tools/notarex/note_names.h"
+#include "tools/notarex/midi/note_names.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // partial .mus nor a temporary file behind, and an old .mus stays as it was; in process
 // and through the real program.
 
-#include "tools/notarex/atomic_output_file.h"
+#include "tools/notarex/program/atomic_output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,8 +21,8 @@
 #include "tests/notarex/run_program.h"
 #include "tests/support/child_report.h"
 #include "tests/support/temp_folder.h"
-#include "tools/notarex/byte_sink.h"
-#include "tools/notarex/fd_sink.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/program/fd_sink.h"
 
 namespace notarex::midi {
 namespace {

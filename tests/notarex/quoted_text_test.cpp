@@ -1,4 +1,4 @@
-#include "tools/notarex/quoted_text.h"
+#include "tools/notarex/midi/quoted_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 namespace notarex::testing {
 

@@ -1,4 +1,4 @@
-#include "tools/notarex/text_decoding.h"
+#include "tools/notarex/midi/text_decoding.h"
 
 #include <gtest/gtest.h>
 

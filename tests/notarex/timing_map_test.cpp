@@ -1,4 +1,4 @@
-#include "tools/notarex/timing_map.h"
+#include "tools/notarex/midi/timing_map.h"
 
 #include <gtest/gtest.h>
 

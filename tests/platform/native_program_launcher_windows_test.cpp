@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/converter_launch.h"
-#include "core/wide_text.h"
+#include "core/launch/command_line.h"
+#include "core/launch/converter_launch.h"
+#include "core/text/wide_text.h"
 #include "platform/native_program_launcher.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "platform/program_words.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/message_boxes.h"
-#include "core/program_launcher.h"
+#include "core/launch/message_boxes.h"
+#include "core/launch/program_launcher.h"
 
 namespace notarex::testing {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::testing {

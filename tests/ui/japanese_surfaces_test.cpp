@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/message_boxes.h"
+#include "core/launch/message_boxes.h"
 #include "platform/file_chooser.h"
 #include "platform/folder_browser.h"
 #include "platform/qt_message_boxes.h"

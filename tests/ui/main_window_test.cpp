@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "core/path_rules.h"
+#include "core/text/path_rules.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace notarex::testing {

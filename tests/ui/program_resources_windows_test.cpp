@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 namespace notarex {
 namespace {

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "core/dll_search.h"
-#include "core/path_rules.h"
-#include "tools/notarex/atomic_output_file.h"
-#include "tools/notarex/convert_file.h"
-#include "tools/notarex/converter_args.h"
-#include "tools/notarex/desktop_notice.h"
-#include "tools/notarex/messages.h"
-#include "tools/notarex/output_claims.h"
-#include "tools/notarex/program_io.h"
+#include "core/launch/dll_search.h"
+#include "core/text/path_rules.h"
+#include "tools/notarex/program/atomic_output_file.h"
+#include "tools/notarex/program/convert_file.h"
+#include "tools/notarex/program/converter_args.h"
+#include "tools/notarex/program/desktop_notice.h"
+#include "tools/notarex/program/message_language.h"
+#include "tools/notarex/program/output_claims.h"
+#include "tools/notarex/program/program_io.h"
+#include "tools/notarex/texts/messages.h"
 
 namespace {
 

@@ -1,0 +1,61 @@
+#include "core/launch/batch_run.h"
+
+#include "core/files/file_exists.h"
+#include "core/launch/converter_launch.h"
+#include "core/settings/settings.h"
+
+namespace notarex {
+
+bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    return false;
+  }
+  try {
+    return LoadSettings(settingsPath, 0, 0, std::string()).iconCnv;
+  } catch (const SettingsFileError&) {
+    return Settings{}.iconCnv;
+  }
+}
+
+std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
+                                           const PathSyntax& syntax) {
+  const MidiFileFilter filter(kMidiFilter, syntax);
+  std::vector<std::string> accepted;
+  for (const std::string& argument : arguments) {
+    if (filter.Accepts(argument)) {
+      accepted.push_back(argument);
+    }
+  }
+  return accepted;
+}
+
+std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
+                                  const std::string& converterPath, int scale, MessageBoxes& boxes,
+                                  ProgramLauncher& launcher, const PathSyntax& syntax,
+                                  std::size_t commandLineLimit) {
+  if (!FileExists(converterPath)) {
+    boxes.Show(kConverterMissing, kErrorCaption, MessageButtons::Ok);
+    return {};
+  }
+  std::vector<std::string> rows = AcceptedArguments(arguments, syntax);
+  if (rows.empty()) {
+    return rows;
+  }
+  // The folder of the first argument, whether or not that argument was accepted.
+  const std::string folder = ExtractFilePath(arguments.front(), syntax);
+  switch (RunOnFileList(rows, folder, scale, converterPath, boxes, launcher, syntax,
+                        commandLineLimit)) {
+    case ListRunResult::Refused:
+      boxes.Show(kBatchLaunchFailed, kErrorCaption, MessageButtons::Ok);
+      break;
+    case ListRunResult::TooLong:
+      boxes.Show(kTooManyFilesForOneRun, kErrorCaption, MessageButtons::Ok);
+      break;
+    case ListRunResult::Launched:
+    case ListRunResult::Cancelled:
+      break;
+  }
+  return rows;
+}
+
+}  // namespace notarex

@@ -1,0 +1,51 @@
+#include "core/text/text_rules.h"
+
+namespace notarex {
+
+namespace {
+
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Applies `fold` to every single-byte character of `text`; double-byte characters
+// are copied unchanged.
+template <typename Fold>
+std::string FoldCase(std::string_view text, CodePage codePage, Fold fold) {
+  std::string result(text);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (IsLeadByte(codePage, static_cast<unsigned char>(result[i]))) {
+      ++i;
+    } else {
+      result[i] = fold(result[i]);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string AsciiLowerCase(std::string_view text, CodePage codePage) {
+  return FoldCase(text, codePage, AsciiLower);
+}
+
+std::string AsciiUpperCase(std::string_view text, CodePage codePage) {
+  return FoldCase(text, codePage, AsciiUpper);
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b, CodePage codePage) {
+  return a.size() == b.size() && AsciiUpperCase(a, codePage) == AsciiUpperCase(b, codePage);
+}
+
+std::size_t SubstringPos(std::string_view needle, std::string_view haystack) {
+  if (needle.empty()) {
+    return 0;
+  }
+  const std::size_t at = haystack.find(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+}  // namespace notarex

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/timing_map.h"
+
+// The .mus text as it is written: numbers in decimal, times as seconds with three
+// decimals, positions, quoted texts. The text collects in a buffer of its own and goes
+// to the sink in pieces of about 64 KB.
+
+namespace notarex::midi {
+
+class MusText {
+ public:
+  explicit MusText(ByteSink& sink);
+
+  MusText& operator<<(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    length_ += s.size();
+    return *this;
+  }
+  MusText& operator<<(char c) {
+    *Room(1) = c;
+    ++length_;
+    return *this;
+  }
+  MusText& Number(std::uint64_t value) {
+    constexpr std::size_t kMaxDigits = 20;
+    char* start = Room(kMaxDigits);
+    length_ +=
+        static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
+    return *this;
+  }
+  // Milliseconds as seconds with three decimals: 1234 as "1.234".
+  MusText& Seconds(std::uint64_t milliseconds) {
+    Number(milliseconds / 1000);
+    const auto ms = static_cast<unsigned>(milliseconds % 1000);
+    char* p = Room(4);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + ms / 100);
+    p[2] = static_cast<char>('0' + ms / 10 % 10);
+    p[3] = static_cast<char>('0' + ms % 10);
+    length_ += 4;
+    return *this;
+  }
+  // A text from the file, decoded and quoted (quoted_text.h).
+  MusText& Quote(std::string_view bytes);
+  // The position of `tick`: bar:beat:tick, or frame:tick with SMPTE division.
+  MusText& At(const TimingMap& map, std::uint64_t tick) {
+    const Position p = map.PositionAt(tick);
+    Number(p.bar) << ':';
+    if (!map.smpte()) {
+      Number(p.beat) << ':';
+    }
+    return Number(p.tick);
+  }
+
+  // Hands the collected text to the sink once it is large enough; false once the sink
+  // has failed.
+  bool FlushWhenFull();
+  // Hands all the collected text to the sink.
+  bool FlushAll();
+
+ private:
+  char* Room(std::size_t bytes) {
+    if (length_ + bytes > buffer_.size()) [[unlikely]] {
+      Grow(bytes);
+    }
+    return buffer_.data() + length_;
+  }
+  void Grow(std::size_t bytes);
+  bool Hand();
+
+  ByteSink& sink_;
+  std::vector<char> buffer_;
+  std::size_t length_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace notarex::midi

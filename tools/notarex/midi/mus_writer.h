@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/midi_file.h"
+#include "tools/notarex/midi/note_names.h"
+
+// Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
+//
+// A first pass over all tracks checks every event, gathers the tempo and
+// time-signature map, the track names and the note counts, and pairs the notes
+// (NoteDurations) while the pairing takes less than a quarter of the track data and
+// 1 MB; nothing is written when it finds an error. The second pass pairs the tracks
+// left over, one at a time, and writes the notes in the order of their starts, each
+// one as soon as its start is read. Memory beyond the input: the maps, and the end
+// ticks of the notes, about 1 to 3 bytes a note.
+
+namespace notarex::midi {
+
+struct MusOptions {
+  std::string sourceName;  // the input's file name, as the header states it
+  NoteNameStyle style = NoteNameStyle::English;
+};
+
+struct MusResult {
+  bool ok = false;
+  std::string error;                  // why nothing (or not all) was written, when not ok
+  std::vector<std::string> warnings;  // tolerated defects of the events
+};
+
+MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink);
+
+}  // namespace notarex::midi

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tools/notarex/midi/midi_file.h"
+
+// Steps through the events of one track chunk without copying them.
+//
+// Tolerant where real files need it: running status is kept across meta and SysEx
+// events, a missing end-of-track is accepted, and delta times and lengths are read as
+// variable-length numbers of at most 4 bytes, and a channel message's data bytes are
+// read by count once its status is known: a data byte above 127 is taken as 127 and
+// counted (see clampedDataBytes), never taken for a new status. An event cut off by the
+// end of the track data, a data byte with no running status, or a status byte that has
+// no place in a file stops the track with an error.
+
+namespace notarex::midi {
+
+enum class EventKind : std::uint8_t {
+  NoteOff,          // 0x8n
+  NoteOn,           // 0x9n (velocity 0 included; see IsNoteEnd)
+  KeyPressure,      // 0xAn
+  Controller,       // 0xBn
+  ProgramChange,    // 0xCn
+  ChannelPressure,  // 0xDn
+  PitchBend,        // 0xEn
+  SysEx,            // 0xF0 and 0xF7
+  Meta,             // 0xFF
+};
+
+namespace meta {
+inline constexpr std::uint8_t kTrackName = 0x03;
+inline constexpr std::uint8_t kEndOfTrack = 0x2F;
+inline constexpr std::uint8_t kTempo = 0x51;
+inline constexpr std::uint8_t kTimeSignature = 0x58;
+}  // namespace meta
+
+struct MidiEvent {
+  std::uint64_t tick = 0;  // absolute, from the start of the track
+  EventKind kind = EventKind::Meta;
+  std::uint8_t status = 0;   // the status byte in force (0xFF for meta)
+  std::uint8_t channel = 0;  // 0..15 for channel messages
+  std::uint8_t data1 = 0;    // note, controller, program...
+  std::uint8_t data2 = 0;    // velocity, value...
+  std::uint8_t metaType = 0;
+  Bytes payload;               // meta and SysEx data
+  std::size_t fileOffset = 0;  // where the event's delta time begins
+};
+
+// A note-on with a velocity above 0 starts a note.
+inline bool IsNoteStart(const MidiEvent& e) {
+  return e.kind == EventKind::NoteOn && e.data2 > 0;
+}
+// A note-off, or a note-on with velocity 0, ends one.
+inline bool IsNoteEnd(const MidiEvent& e) {
+  return e.kind == EventKind::NoteOff || (e.kind == EventKind::NoteOn && e.data2 == 0);
+}
+
+class TrackEventReader {
+ public:
+  explicit TrackEventReader(const TrackChunk& track);
+
+  // Reads the next event. False at the end of the track (after its end-of-track event,
+  // or when the data ends between events) and on an error (then failed() is true).
+  bool Next(MidiEvent& event);
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  // True when the track ended with an end-of-track event.
+  bool sawEndOfTrack() const { return ended_; }
+  // The tick of the last event read (the track's length once Next returned false).
+  std::uint64_t tick() const { return tick_; }
+  // Data bytes above 127 that were read as 127, and the file offset of the first.
+  std::uint64_t clampedDataBytes() const { return clampedDataBytes_; }
+  std::size_t firstClampedOffset() const { return firstClampedOffset_; }
+  // Bytes that follow the end-of-track event inside the track chunk (not read).
+  std::size_t bytesAfterEnd() const { return bytesAfterEnd_; }
+
+ private:
+  bool ReadVarLen(std::uint32_t& value, const char* what);
+  bool Fail(std::string message);
+  bool Truncated(const char* what);
+
+  const TrackChunk& track_;
+  std::size_t pos_ = 0;
+  std::uint64_t tick_ = 0;
+  std::uint8_t runningStatus_ = 0;
+  bool ended_ = false;
+  std::uint64_t clampedDataBytes_ = 0;
+  std::size_t firstClampedOffset_ = 0;
+  std::size_t bytesAfterEnd_ = 0;
+  std::string error_;
+};
+
+}  // namespace notarex::midi

@@ -1,0 +1,61 @@
+#include "tools/notarex/program/convert_file.h"
+
+#include <vector>
+
+#include "core/text/path_rules.h"
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/midi_reader.h"
+#include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/program/atomic_output_file.h"
+#include "tools/notarex/program/fd_sink.h"
+#include "tools/notarex/program/file_bytes.h"
+#include "tools/notarex/program/same_file.h"
+#include "tools/notarex/texts/messages.h"
+
+namespace notarex::midi {
+
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
+  ConvertResult result;
+  result.outputName = OutputNameOf(inputPath);
+
+  const FileBytes input = ReadFileBytes(inputPath, &CheckMidiSignature);
+  if (!input.ok) {
+    result.error = input.error;
+    return result;
+  }
+  ReadResult midi = ReadMidiFile(input.bytes());
+  if (!midi.ok) {
+    result.error = midi.error;
+    return result;
+  }
+  result.warnings = midi.file.warnings;
+  if (SameFile(inputPath, result.outputName)) {
+    result.error = Format(Tr("the output %s would replace the input itself"), {result.outputName});
+    return result;
+  }
+
+  AtomicOutputFile output;
+  if (const FileReplaceResult opened = output.Open(result.outputName); !opened.ok()) {
+    result.error = opened.message;
+    return result;
+  }
+  FdSink sink(output.fd(), Writeback::Early);
+  MusOptions options;
+  options.sourceName = ExtractFileName(inputPath);
+  options.style = style;
+  MusResult written = WriteMus(midi.file, options, sink);
+  result.warnings.insert(result.warnings.end(), written.warnings.begin(), written.warnings.end());
+  if (!written.ok) {
+    result.error = std::move(written.error);
+    output.Abandon();
+    return result;
+  }
+  if (const FileReplaceResult committed = output.Commit(); !committed.ok()) {
+    result.error = committed.message;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace notarex::midi

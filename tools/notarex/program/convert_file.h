@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/notarex/midi/note_names.h"
+
+// Converts one MIDI file into its .mus file in the working folder.
+
+namespace notarex::midi {
+
+struct ConvertResult {
+  bool ok = false;
+  std::string outputName;             // the .mus file's name in the working folder
+  std::string error;                  // why it failed, when not ok
+  std::vector<std::string> warnings;  // tolerated defects of the input
+};
+
+// Reads `inputPath` (absolute or relative to the working folder) and writes
+// OutputNameOf(inputPath) into the working folder through a temporary file. The input
+// is never written; an output that would be the input file itself is refused.
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style);
+
+}  // namespace notarex::midi

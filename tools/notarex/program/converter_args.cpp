@@ -1,0 +1,91 @@
+#include "tools/notarex/program/converter_args.h"
+
+#include "tools/notarex/texts/messages.h"
+
+namespace notarex::midi {
+
+namespace {
+
+// "/?" is how Windows users ask a command-line program for help.
+#ifdef _WIN32
+constexpr bool kSlashQuestionIsHelp = true;
+#else
+constexpr bool kSlashQuestionIsHelp = false;
+#endif
+
+}  // namespace
+
+ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
+  ConverterArgs result;
+  if (args.empty()) {
+    return result;
+  }
+  const std::string& noteNameSwitch = args.front();
+  if (noteNameSwitch == "--help" || (kSlashQuestionIsHelp && noteNameSwitch == "/?")) {
+    return result;
+  }
+  if (noteNameSwitch == "--version") {
+    result.outcome = ConverterArgs::Outcome::Version;
+    return result;
+  }
+  if (noteNameSwitch.size() != 3 || noteNameSwitch[0] != '/' ||
+      (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') || noteNameSwitch[2] < '0' ||
+      noteNameSwitch[2] > '2') {
+    result.outcome = ConverterArgs::Outcome::Error;
+    result.message =
+        Format(Tr("the first argument must be the note-name switch /x0, /x1 or /x2, not \"%s\""),
+               {noteNameSwitch});
+    return result;
+  }
+  result.style = static_cast<NoteNameStyle>(noteNameSwitch[2] - '0');
+  result.inputs.assign(args.begin() + 1, args.end());
+  if (result.inputs.empty()) {
+    result.outcome = ConverterArgs::Outcome::Error;
+    result.message = Format(Tr("no input files after %s"), {noteNameSwitch});
+    return result;
+  }
+  result.outcome = ConverterArgs::Outcome::Run;
+  return result;
+}
+
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
+  ExpandedInputs result;
+  for (const std::string& input : inputs) {
+    if (input == kMidPattern) {
+      const std::vector<std::string> found = ListMidFiles(".");
+      if (found.empty()) {
+        result.error = Tr("*.mid matches no file in the working folder");
+        return result;
+      }
+      result.files.insert(result.files.end(), found.begin(), found.end());
+    } else {
+      const std::vector<std::string> files = ExpandInput(input);
+      result.files.insert(result.files.end(), files.begin(), files.end());
+    }
+  }
+  return result;
+}
+
+const char* UsageText() {
+  return Tr(
+      "notarex - converts Standard MIDI Files into .mus note lists\n"
+      "\n"
+      "usage: notarex /x<style> <file.mid>...\n"
+      "       notarex /x<style> *.mid\n"
+      "       notarex --help | --version\n"
+      "\n"
+      "  /x0  Italian note names  (Do Do# Re ... Si)\n"
+      "  /x1  English note names  (C C# D ... B)\n"
+      "  /x2  German note names   (C Cis D ... B H)\n"
+      "\n"
+      "Each input is written as <name>.mus into the working folder, replacing an\n"
+      "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
+      "folder. Two inputs with the same output name: the first is converted, the\n"
+      "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n");
+}
+
+std::string VersionText() {
+  return std::string("notarex ") + NOTAREX_VERSION + "\n";
+}
+
+}  // namespace notarex::midi

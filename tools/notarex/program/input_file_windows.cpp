@@ -1,0 +1,67 @@
+#include "tools/notarex/program/input_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/files/windows_error.h"
+#include "core/text/wide_text.h"
+
+namespace notarex::midi {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) {
+  // Others may go on reading, writing, renaming or deleting the file meanwhile, as on
+  // Linux; FILE_FLAG_BACKUP_SEMANTICS lets a folder open, to be refused as one.
+  const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error_ = WindowsErrorText(::GetLastError());
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) {
+    error_ = WindowsErrorText(::GetLastError());
+    return;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    kind_ = Kind::Folder;
+  } else {
+    kind_ = ::GetFileType(file) == FILE_TYPE_DISK ? Kind::Regular : Kind::Other;
+  }
+  size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+InputFile::~InputFile() {
+  if (handle_ != -1) {
+    ::CloseHandle(AsHandle(handle_));
+  }
+}
+
+bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got) {
+  got = 0;
+  while (got < wanted) {
+    const DWORD step = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1U << 30));
+    DWORD n = 0;
+    if (!::ReadFile(AsHandle(handle_), buffer + got, step, &n, nullptr)) {
+      error_ = WindowsErrorText(::GetLastError());
+      return false;
+    }
+    if (n == 0) {
+      break;  // the end of the file (also when it shrank while being read)
+    }
+    got += n;
+  }
+  return true;
+}
+
+}  // namespace notarex::midi

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The converter process's dealings with its system: its arguments, its working folder
+// and the lines it writes to its standard streams.
+
+namespace notarex::midi {
+
+// Linux: a file that outgrows the file-size limit, and an output stream whose reader
+// has gone, make the write fail (EFBIG, EPIPE) instead of ending the process (SIGXFSZ
+// and SIGPIPE are ignored), and standard output is line-buffered. Windows: such writes
+// fail anyway; the system shows no error boxes for a drive without its medium.
+void PrepareProcess();
+
+// The program's arguments after the program itself. Linux: argv as given. Windows: the
+// command line (GetCommandLineW) as UTF-8, split by SplitCommandLine (core/launch/command_line.h,
+// the rule the front-end quotes by: no escape character), without its first word; the C
+// runtime's argv is not used.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// The working folder's full path, for messages; "." when the system does not tell.
+std::string WorkingFolder();
+
+// Writes `line` and a line feed to `stream` (stdout or stderr) at once. On Windows a
+// stream that is a console gets the text as UTF-16, so that every name shows as it is;
+// a redirected stream gets UTF-8, with the C runtime's CR LF line ends.
+void WriteLine(std::FILE* stream, const std::string& line);
+
+}  // namespace notarex::midi

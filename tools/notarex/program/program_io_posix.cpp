@@ -1,0 +1,35 @@
+#include "tools/notarex/program/program_io.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+namespace notarex::midi {
+
+void PrepareProcess() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  // One line at a time, so that a reader of the progress sees each file as it is done.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::string WorkingFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (buffer.size() > (1U << 20)) {
+      return ".";
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+void WriteLine(std::FILE* stream, const std::string& line) {
+  std::fprintf(stream, "%s\n", line.c_str());
+}
+
+}  // namespace notarex::midi
