@@ -51,21 +51,28 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 # Wine now and then fails to start a process on a loaded machine. Such a start is known
 # by its signature: the program wrote nothing to its standard output (every test program
-# writes there before anything else) and Wine ended with the status of an image or DLL
-# that could not be loaded or initialised: STATUS_DLL_NOT_FOUND (0xC0000135, which the
-# exit status shows as 53) or STATUS_DLL_INIT_FAILED (0xC0000142, shown as 66). Only such
-# a start is tried once more, and it is said on standard error; a program that ran and
-# failed fails at once.
+# writes there before anything else), and either Wine ended with the status of an image
+# or DLL that could not be loaded or initialised, STATUS_DLL_NOT_FOUND (0xC0000135, which
+# the exit status shows as 53) or STATUS_DLL_INIT_FAILED (0xC0000142, shown as 66), or
+# Wine's own loader lost its server and said so ("wine client error:" on standard error,
+# a text that only Wine writes). Only such a start is tried once more, and it is said on
+# standard error; a program that ran and failed fails at once.
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
 run_once() {
   set +e
-  wine "$@" | tee "$output"
+  wine "$@" 2>"$errors" | tee "$output"
   status=${PIPESTATUS[0]}
   set -e
+  cat "$errors" >&2
+}
+not_started() {
+  [ ! -s "$output" ] &&
+    { [ "$status" -eq 53 ] || [ "$status" -eq 66 ] || grep -q '^wine client error:' "$errors"; }
 }
 run_once "$@"
-if [ ! -s "$output" ] && { [ "$status" -eq 53 ] || [ "$status" -eq 66 ]; }; then
+if not_started; then
   echo "wine-run.sh: Wine did not start $1 (exit status $status, no output); starting it once more" >&2
   run_once "$@"
 fi
