@@ -93,3 +93,16 @@ function(notarex_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} notarex_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
+
+# notarex_add_source_check(<name> <script> <self-test name>)
+# A Python check of the source tree (<script> of the calling folder, given the tree's
+# root), registered as <name>, and its own self-test (the same script with --self-test,
+# which plants the faults the check must report) as <self-test name>.
+function(notarex_add_source_check name script self_test_name)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME ${name}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${self_test_name}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR}
+                   --self-test)
+endfunction()
