@@ -35,6 +35,14 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+// The sanitizer build's leak checks, the early one of a batch run included, pass over
+// fontconfig: until Qt releases it, fontconfig holds its configuration where the check
+// cannot see it, which a batch run that showed a box ends without doing.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace {
