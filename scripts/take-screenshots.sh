@@ -15,7 +15,7 @@ out=$(realpath "${2:-docs}")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
-  if ! locale -a | grep -qix 'ja_JP.utf8'; then
+  if ! locale -a | grep -ix 'ja_JP.utf8' >/dev/null; then
     if [ "$(id -u)" -eq 0 ]; then
       localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
     else

@@ -52,7 +52,8 @@ for f in usr/share/locale/ja/LC_MESSAGES/notarex.mo usr/share/man/ja/man1/notare
   usr/share/man/ja/man1/notarex-runner.1.gz; do
   [ -f "$work/unpacked/$f" ] || fail "the package does not hold /$f"
 done
-msgunfmt "$work/unpacked/usr/share/locale/ja/LC_MESSAGES/notarex.mo" | grep -qF '出力フォルダ' ||
+# (grep reads the whole text: with -q it could end the pipe early and fail it under pipefail.)
+msgunfmt "$work/unpacked/usr/share/locale/ja/LC_MESSAGES/notarex.mo" | grep -F '出力フォルダ' >/dev/null ||
   fail "the package's notarex.mo holds no Japanese"
 
 echo "-- apt-get install"
