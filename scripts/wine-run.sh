@@ -57,15 +57,31 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # Wine's own loader lost its server and said so ("wine client error:" on standard error,
 # a text that only Wine writes). Only such a start is tried once more, and it is said on
 # standard error; a program that ran and failed fails at once.
+#
+# A loaded machine can also lose the status of a program that ran to its end: Wine's
+# server kills the Linux side of a process with SIGKILL when it is still there half a
+# second after the Windows side ended. The test programs (tests/support/test_main.cpp)
+# write their verdict, the exit code they return, to the file named by
+# $NOTAREX_EXIT_CODE_FILE once all their tests have run. A run that ends by SIGKILL
+# (status 137) after that file was written gives that verdict, and says so on standard
+# error; one killed before it fails, as before.
 output=$(mktemp)
 errors=$(mktemp)
-trap 'rm -f "$output" "$errors"' EXIT
+verdict=$(mktemp)
+trap 'rm -f "$output" "$errors" "$verdict"' EXIT
 run_once() {
+  : >"$verdict"
   set +e
-  wine "$@" 2>"$errors" | tee "$output"
+  NOTAREX_EXIT_CODE_FILE="Z:$verdict" wine "$@" 2>"$errors" | tee "$output"
   status=${PIPESTATUS[0]}
   set -e
   cat "$errors" >&2
+  local code
+  code=$(cat "$verdict")
+  if [ "$status" -eq 137 ] && [[ $code =~ ^[0-9]+$ ]]; then
+    echo "wine-run.sh: Wine killed $1 (SIGKILL) after it had run to its end with exit code $code; that code is its status" >&2
+    status=$code
+  fi
 }
 not_started() {
   [ ! -s "$output" ] &&
