@@ -103,18 +103,6 @@ int main(int argc, char* argv[]) {
     // A relative path names a file of this folder, not of the converter's.
     startup.arguments.push_back(notarex::MakeAbsoluteArgument(word));
   }
-  // A batch run needs no display; the window does. The settings are those the window
-  // would load, wherever they live.
-  if (noDisplay &&
-      !notarex::StartsBatchRun(notarex::LocateSettings(startup.programPath).settingsPath,
-                               startup.arguments)) {
-    std::fputs(
-        "notarex-runner: no display to show the window on (DISPLAY is not set or cannot be "
-        "reached)\n",
-        stderr);
-    return 1;
-  }
-
   // Boxes that nobody can answer, without a display or once the program is being ended,
   // are written to standard error and take the answer of their Escape key.
   notarex::EndingRequest ending;
@@ -169,8 +157,16 @@ int main(int argc, char* argv[]) {
                    });
 
   // A batch run builds no window: it launches the converter (or shows why not) and ends.
+  // It needs no display; the window does.
   if (notarex::RunBatchWithoutWindow(startup, services)) {
     EndBatchRun();
+  }
+  if (noDisplay) {
+    std::fputs(
+        "notarex-runner: no display to show the window on (DISPLAY is not set or cannot be "
+        "reached)\n",
+        stderr);
+    return 1;
   }
 
   notarex::TForm1 form(startup, services);

@@ -2,20 +2,8 @@
 
 #include "core/files/file_exists.h"
 #include "core/launch/converter_launch.h"
-#include "core/settings/settings.h"
 
 namespace notarex {
-
-bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments) {
-  if (arguments.empty()) {
-    return false;
-  }
-  try {
-    return LoadSettings(settingsPath, 0, 0, std::string()).iconCnv;
-  } catch (const SettingsFileError&) {
-    return Settings{}.iconCnv;
-  }
-}
 
 std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
                                            const PathSyntax& syntax) {

@@ -14,11 +14,6 @@
 
 namespace notarex {
 
-// Whether a start with `arguments` is a batch run by the settings file `settingsPath`:
-// IconCnv on and at least one argument. A missing file or key, and a file that cannot
-// be read (the start then goes on with all defaults), leave IconCnv at its default, on.
-bool StartsBatchRun(const std::string& settingsPath, const std::vector<std::string>& arguments);
-
 // The arguments that may enter the input list, in order, unchanged.
 std::vector<std::string> AcceptedArguments(const std::vector<std::string>& arguments,
                                            const PathSyntax& syntax = kNativePaths);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"
 
@@ -91,41 +89,6 @@ TEST_F(BatchRunTest, FirstArgumentWithoutFolderGivesAnEmptyWorkingFolder) {
   RunBatch({"a.mid"}, converter, 0, boxes, launcher);
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0].folder, "");
-}
-
-struct StartsBatchRunCase {
-  const char* name;
-  const char* settings;  // nullptr: no settings file
-  std::vector<std::string> arguments;
-  bool batchRun;
-};
-
-const StartsBatchRunCase kStartsBatchRunCases[] = {
-    {"NoFileIconCnvDefaultsOn", nullptr, {"/m/a.mid"}, true},
-    {"IconCnvOn", "[Setting]\r\nIconCnv=1\r\n", {"/m/a.txt"}, true},
-    {"IconCnvOff", "[Setting]\r\nIconCnv=0\r\n", {"/m/a.mid"}, false},
-    {"NoArguments", "[Setting]\r\nIconCnv=1\r\n", {}, false},
-};
-
-class StartsBatchRunTest : public ::testing::TestWithParam<StartsBatchRunCase> {};
-
-TEST_P(StartsBatchRunTest, FollowsIconCnvAndTheArguments) {
-  const StartsBatchRunCase& c = GetParam();
-  TempFolder temp;
-  const std::string settings =
-      c.settings != nullptr ? temp.Write("app.ini", c.settings) : temp / "app.ini";
-  EXPECT_EQ(StartsBatchRun(settings, c.arguments), c.batchRun);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, StartsBatchRunTest, ::testing::ValuesIn(kStartsBatchRunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(StartsBatchRunUnreadableTest, UnreadableSettingsFileLeavesIconCnvOn) {
-  TempFolder temp;
-  // A link to itself cannot be opened.
-  std::filesystem::create_symlink("app.ini", temp / "app.ini");
-  EXPECT_TRUE(StartsBatchRun(temp / "app.ini", {"/m/a.mid"}));
-  EXPECT_FALSE(StartsBatchRun(temp / "app.ini", {}));
 }
 
 }  // namespace
