@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "core/launch/application_title.h"
-#include "core/launch/batch_run.h"
 #include "core/launch/dll_search.h"
 #include "core/launch/written_message_boxes.h"
-#include "core/settings/settings_location_probe.h"
 #include "platform/display_choice.h"
 #include "platform/ending_request.h"
 #include "platform/error_box.h"
