@@ -28,8 +28,11 @@ esac
 exit "$end"
 EOF
 chmod +x "$work/bin/wine"
-# The prefix is ready: nothing else of Wine is started.
+# The prefix is ready, and the machine has the Japanese locale (a stand-in for
+# "locale" says so): nothing else is started or made, whatever this machine has.
 touch "$work/prefix/.notarex-ready"
+printf '#!/bin/sh\necho ja_JP.utf8\n' >"$work/bin/locale"
+chmod +x "$work/bin/locale"
 
 # name | the plan's lines (";" between starts) | status | starts | text on standard error
 cases=(
