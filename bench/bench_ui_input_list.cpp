@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_browser.h"
+#include "platform/dialogs/folder_browser.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/ui_fakes.h"
 #include "ui/main_window.h"

@@ -105,3 +105,41 @@ function(notarex_add_source_check name script self_test_name)
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR}
                    --self-test)
 endfunction()
+
+# notarex_write_link_graph(<file>)
+# Writes <file> once the whole project is configured: one line a library or program,
+# "<target>|<its folder, relative to the source tree>|<what it links directly>", the
+# links as CMake gives them (";"-separated). tests/docs/layer_links_test.py holds it
+# against the layers that docs/architecture.md allows.
+function(notarex_write_link_graph file)
+  # A deferred call's arguments are read when it runs: the name goes in as a literal.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _notarex_write_link_graph [[${file}]])")
+endfunction()
+
+function(_notarex_write_link_graph file)
+  set(text "")
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${folder})
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+      elseif(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        get_target_property(links ${target} LINK_LIBRARIES)
+      else()
+        continue()
+      endif()
+      if(NOT links)
+        set(links "")
+      endif()
+      string(APPEND text "${target}|${relative}|${links}\n")
+    endforeach()
+  endwhile()
+  file(WRITE ${file} "${text}")
+endfunction()

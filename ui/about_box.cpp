@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "ui/frame_centring.h"
 #include "ui/main_icon.h"
 

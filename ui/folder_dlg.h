@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/folder_browser.h"
+#include "platform/dialogs/folder_browser.h"
 
 class QWidget;
 

@@ -11,7 +11,7 @@
 #include "core/launch/message_boxes.h"
 #include "core/launch/program_launcher.h"
 #include "core/settings/settings.h"
-#include "platform/file_chooser.h"
+#include "platform/dialogs/file_chooser.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_frame.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/launch/application_title.h"
 #include "core/launch/converter_launch.h"
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "ui/folder_dlg.h"
 #include "ui/open_dialog.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_chooser.h"
+#include "platform/dialogs/file_chooser.h"
 
 class QWidget;
 

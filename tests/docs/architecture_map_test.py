@@ -3,7 +3,7 @@
 
 A mention is
 - a path under one of the source tree's folders ("core/files/atomic_file_replace.h",
-  "platform/program_words", "core/settings/settings_location_probe_*",
+  "platform/process/program_words", "core/settings/settings_location_probe_*",
   "ui/main_window.h/.cpp", "core/x.{h,cpp}"), which must name a file or folder, or
   the stem of a file ("x" for "x.h", "x.cpp", "x_posix.cpp");
 - a file name without its folder ("convert_file.cpp"), which some file must bear;

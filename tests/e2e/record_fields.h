@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading what the recording program (tests/platform/record_args) wrote about how it was
+// Reading what the recording program (tests/platform_process/record_args) wrote about how it was
 // started.
 
 #include <string>

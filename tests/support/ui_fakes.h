@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_chooser.h"
-#include "platform/folder_browser.h"
+#include "platform/dialogs/file_chooser.h"
+#include "platform/dialogs/folder_browser.h"
 
 namespace notarex::testing {
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "tests/ui/ui_test_app.h"
 #include "ui/main_icon.h"
 

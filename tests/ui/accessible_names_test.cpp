@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "platform/folder_browser.h"
+#include "platform/dialogs/folder_browser.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/about_box.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_browser.h"
+#include "platform/dialogs/folder_browser.h"
 #include "tests/support/modal_dialog_script.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/ui/ui_test_app.h"

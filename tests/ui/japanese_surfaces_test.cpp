@@ -29,11 +29,11 @@
 #include <functional>
 
 #include "core/launch/message_boxes.h"
-#include "platform/file_chooser.h"
-#include "platform/folder_browser.h"
-#include "platform/qt_message_boxes.h"
-#include "platform/translations.h"
-#include "platform/window_font.h"
+#include "platform/dialogs/file_chooser.h"
+#include "platform/dialogs/folder_browser.h"
+#include "platform/dialogs/qt_message_boxes.h"
+#include "platform/look/translations.h"
+#include "platform/look/window_font.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace notarex::testing {

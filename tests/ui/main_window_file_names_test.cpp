@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/file_chooser.h"
-#include "platform/file_name_bytes.h"
+#include "platform/dialogs/file_chooser.h"
+#include "platform/file_names/file_name_bytes.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace notarex::testing {

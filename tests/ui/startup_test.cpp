@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_icon.h"

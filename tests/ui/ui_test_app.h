@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <ostream>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 
 namespace notarex {
 

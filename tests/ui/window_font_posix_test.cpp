@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "tests/ui/ui_test_app.h"
 
 namespace notarex {

@@ -1,4 +1,4 @@
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "platform/window_font.h"
+#include "platform/look/window_font.h"
 #include "tests/ui/ui_test_app.h"
 
 namespace notarex {
