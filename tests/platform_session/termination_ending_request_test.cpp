@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/session/ending_request.h"
 #include "platform/dialogs/qt_message_boxes.h"
+#include "platform/session/ending_request.h"
 
 namespace notarex {
 namespace {
