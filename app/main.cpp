@@ -15,6 +15,7 @@
 
 #include "core/launch/application_title.h"
 #include "core/launch/dll_search.h"
+#include "core/launch/program_words.h"
 #include "core/launch/written_message_boxes.h"
 #include "platform/dialogs/error_box.h"
 #include "platform/dialogs/file_chooser.h"
@@ -23,7 +24,6 @@
 #include "platform/look/window_font.h"
 #include "platform/process/native_program_launcher.h"
 #include "platform/process/program_path.h"
-#include "platform/process/program_words.h"
 #include "platform/session/display_choice.h"
 #include "platform/session/ending_request.h"
 #include "platform/session/termination_signals.h"
@@ -66,7 +66,8 @@ int main(int argc, char* argv[]) {
   notarex::RestrictLibrarySearch();
   // Every word of the command line is a file path, Qt's option names included: Qt gets
   // argument vector of its own, which holds only the program's name and the platform.
-  const std::vector<std::string> words = notarex::ProgramWords(argc, argv);
+  const std::vector<std::string> words =
+      notarex::ProgramWords(argc, argv, notarex::EmptyWords::Dropped);
   const notarex::DisplayChoice display = notarex::ChooseDisplay();
   notarex::QtArguments qtArguments(argc > 0 ? argv[0] : "notarex-runner", display);
   // Where the X display cannot be reached, Qt says so and tries the next platform, and

@@ -63,14 +63,4 @@ std::vector<std::string> SplitCommandLine(std::string_view text, CodePage codePa
   return words;
 }
 
-std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    if (argv[i][0] != '\0') {
-      arguments.emplace_back(argv[i]);
-    }
-  }
-  return arguments;
-}
-
 }  // namespace notarex

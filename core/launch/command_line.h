@@ -24,10 +24,4 @@ namespace notarex {
 std::vector<std::string> SplitCommandLine(std::string_view text,
                                           CodePage codePage = CodePage::Utf8);
 
-// The program's arguments from its argument vector: every word after argv[0], byte for
-// byte and in order, except the empty ones. A command line never yields an empty
-// argument, so an empty word is no argument; a word that looks like an option is an
-// argument like any other.
-std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
-
 }  // namespace notarex

@@ -1,4 +1,5 @@
 #include "core/launch/command_line.h"
+#include "core/launch/program_words.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,37 +72,55 @@ TEST_P(SplitCommandLineTest, GivesTheWords) {
 INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLineTest, ::testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ArgumentsCase {
+struct WordsCase {
   const char* name;
-  std::vector<std::string> argv;  // argv[0] first
-  std::vector<std::string> arguments;
+  std::vector<std::string> words;    // the program as invoked first
+  std::vector<std::string> dropped;  // with EmptyWords::Dropped
+  std::vector<std::string> kept;     // with EmptyWords::Kept
 };
 
-const ArgumentsCase kArgumentsCases[] = {
-    {"OnlyTheProgram", {"prog"}, {}},
-    {"EmptyWordsAreNoArguments", {"prog", "", "/m/a.mid", ""}, {"/m/a.mid"}},
-    {"OnlyEmptyWordsGiveNone", {"prog", "", ""}, {}},
+const WordsCase kWordsCases[] = {
+    {"NoWordsAtAll", {}, {}, {}},
+    {"OnlyTheProgram", {"prog"}, {}, {}},
+    {"EmptyWordsAsTheRuleSays", {"prog", "", "/m/a.mid", ""}, {"/m/a.mid"}, {"", "/m/a.mid", ""}},
+    {"OnlyEmptyWords", {"prog", "", ""}, {}, {"", ""}},
+    {"AnEmptyProgramWordIsStillTheProgram", {"", "x.mid"}, {"x.mid"}, {"x.mid"}},
     {"OptionLikeWordsStay",
      {"prog", "-platform", "x.mid", "-session", "--style=a", "-reverse"},
+     {"-platform", "x.mid", "-session", "--style=a", "-reverse"},
      {"-platform", "x.mid", "-session", "--style=a", "-reverse"}},
-    {"BytesStayAsGiven", {"prog", " a b ", "\x95\\", "\"q\""}, {" a b ", "\x95\\", "\"q\""}},
+    {"BytesStayAsGiven",
+     {"prog", " a b ", "\x95\\", "\"q\""},
+     {" a b ", "\x95\\", "\"q\""},
+     {" a b ", "\x95\\", "\"q\""}},
 };
 
-class ProgramArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
+class WordsAfterProgramTest : public ::testing::TestWithParam<WordsCase> {};
 
-TEST_P(ProgramArgumentsTest, GivesTheArguments) {
-  const ArgumentsCase& c = GetParam();
+TEST_P(WordsAfterProgramTest, DropsTheProgramAndTreatsEmptyWordsAsTold) {
+  const WordsCase& c = GetParam();
+  EXPECT_THAT(WordsAfterProgram(c.words, EmptyWords::Dropped), ElementsAreArray(c.dropped));
+  EXPECT_THAT(WordsAfterProgram(c.words, EmptyWords::Kept), ElementsAreArray(c.kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WordsAfterProgramTest, ::testing::ValuesIn(kWordsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// On Linux the words are the argument vector's, up to argc or a null pointer.
+TEST_P(WordsAfterProgramTest, AreTheArgumentVectorsOnLinux) {
+  const WordsCase& c = GetParam();
   std::vector<const char*> argv;
-  for (const std::string& word : c.argv) {
+  for (const std::string& word : c.words) {
     argv.push_back(word.c_str());
   }
   argv.push_back(nullptr);
-  EXPECT_THAT(ProgramArguments(static_cast<int>(c.argv.size()), argv.data()),
-              ElementsAreArray(c.arguments));
+  const int argc = static_cast<int>(c.words.size());
+  EXPECT_THAT(ProgramWords(argc, argv.data(), EmptyWords::Dropped), ElementsAreArray(c.dropped));
+  EXPECT_THAT(ProgramWords(argc, argv.data(), EmptyWords::Kept), ElementsAreArray(c.kept));
+  EXPECT_THAT(ProgramWords(argc + 5, argv.data(), EmptyWords::Kept), ElementsAreArray(c.kept));
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, ProgramArgumentsTest, ::testing::ValuesIn(kArgumentsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace notarex

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launch/program_words.h"
 #include "core/text/wide_text.h"
-#include "platform/process/program_words.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
   };
   add(notarex::Utf8FromWide(::GetCommandLineW()));
   add(CurrentFolder());
-  const std::vector<std::string> words = notarex::ProgramWords(argc, argv);
+  const std::vector<std::string> words =
+      notarex::ProgramWords(argc, argv, notarex::EmptyWords::Dropped);
   add(std::to_string(words.size()));
   for (const std::string& word : words) {
     add(word);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/launch/dll_search.h"
+#include "core/launch/program_words.h"
 #include "core/text/path_rules.h"
 #include "tools/notarex/program/atomic_output_file.h"
 #include "tools/notarex/program/convert_file.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   notarex::RestrictLibrarySearch();
   PrepareProcess();
   LoadMessageCatalog();
-  const ConverterArgs parsed = ParseConverterArgs(CommandLineArguments(argc, argv));
+  const ConverterArgs parsed =
+      ParseConverterArgs(notarex::ProgramWords(argc, argv, notarex::EmptyWords::Kept));
   switch (parsed.outcome) {
     case ConverterArgs::Outcome::Usage:
       std::fputs(UsageText(), stdout);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The converter process's dealings with its system: its arguments, its working folder
-// and the lines it writes to its standard streams.
+// The converter process's dealings with its system: its working folder and the lines it
+// writes to its standard streams (its words: ProgramWords, core/launch/program_words.h).
 
 namespace notarex::midi {
 
@@ -14,12 +14,6 @@ namespace notarex::midi {
 // and SIGPIPE are ignored), and standard output is line-buffered. Windows: such writes
 // fail anyway; the system shows no error boxes for a drive without its medium.
 void PrepareProcess();
-
-// The program's arguments after the program itself. Linux: argv as given. Windows: the
-// command line (GetCommandLineW) as UTF-8, split by SplitCommandLine (core/launch/command_line.h,
-// the rule the front-end quotes by: no escape character), without its first word; the C
-// runtime's argv is not used.
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // The working folder's full path, for messages; "." when the system does not tell.
 std::string WorkingFolder();

@@ -13,10 +13,6 @@ void PrepareProcess() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 }
 
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
 std::string WorkingFolder() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

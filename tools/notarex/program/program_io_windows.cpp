@@ -3,21 +3,12 @@
 #include <io.h>
 #include <windows.h>
 
-#include "core/launch/command_line.h"
 #include "core/text/wide_text.h"
 
 namespace notarex::midi {
 
 void PrepareProcess() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-}
-
-std::vector<std::string> CommandLineArguments(int, char**) {
-  std::vector<std::string> words = SplitCommandLine(Utf8FromWide(::GetCommandLineW()));
-  if (!words.empty()) {
-    words.erase(words.begin());  // the program as invoked
-  }
-  return words;
 }
 
 std::string WorkingFolder() {
