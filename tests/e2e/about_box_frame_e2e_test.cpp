@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/x_server.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
-#include "tests/e2e/x_server.h"
 
 namespace notarex::testing {
 namespace {

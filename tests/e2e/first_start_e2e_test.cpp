@@ -3,23 +3,29 @@
 // beside the program names the converter. With no settings file there, an empty one, a
 // folder of that name or one whose notarexPath is empty, the window asks for the
 // converter in the dialog "notarexのパス" and the close writes the converter chosen, here
-// none; a batch run says that notarex is missing and launches nothing.
+// none; a batch run says that notarex is missing and launches nothing. Installed where
+// the user may create nothing, the per-user settings take that converter by default.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/record_fields.h"
 #include "tests/e2e/runner_process.h"
 #include "tests/e2e/x_server.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace notarex::testing {
 namespace {
@@ -103,9 +109,9 @@ TEST_P(FirstStartEndToEndTest, InteractiveStartAsksForTheConverterAndTheCloseWri
   // libdbus keeps a buffer to the end of the process; a sanitizer build must not count
   // it as a leak.
   const std::string leaks = temp.Write("lsan_suppressions", "leak:libdbus-1.so\n");
-  ASSERT_TRUE(runner.Start({}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=",
-                                "HOME=" + home, "XDG_CONFIG_HOME=", "RECORD_ARGS_OUT=" + record,
-                                "LSAN_OPTIONS=suppressions=" + leaks}));
+  ASSERT_TRUE(runner.Start(
+      {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "HOME=" + home,
+           "XDG_CONFIG_HOME=", "RECORD_ARGS_OUT=" + record, "LSAN_OPTIONS=suppressions=" + leaks}));
   const std::vector<std::string> findDialog = {"search", "--onlyvisible", "--name",
                                                "^notarexのパス$"};
   ASSERT_TRUE(PollFor([&] { return XdoTool(xdotool, display, findDialog); }))
@@ -130,6 +136,46 @@ TEST_P(FirstStartEndToEndTest, InteractiveStartAsksForTheConverterAndTheCloseWri
     EXPECT_EQ(written.find("app/notarex\r\n"), std::string::npos) << written;
   }
   EXPECT_FALSE(std::filesystem::exists(record)) << "the converter was launched";
+}
+
+// Installed in a folder where the user may create nothing, with no settings file beside
+// it, the program keeps per-user settings, and there the converter beside it is the
+// default: a batch run converts at once with it.
+TEST(FirstStartInstalledEndToEndTest, PerUserSettingsTakeTheConverterBesideTheProgram) {
+  TempFolder temp;
+  RunnerProcess runner(temp, "");
+  ASSERT_TRUE(std::filesystem::remove(runner.Settings()));
+  const std::string converter = temp / "app/notarex";
+  std::filesystem::copy_file(NOTAREX_RECORD_ARGS, converter);
+  ASSERT_EQ(::chmod((temp / "app").c_str(), 0555), 0);
+  const std::string home = temp / "home";
+  std::filesystem::create_directories(home);
+  const std::string record = home + "/record";
+  const std::string midi = temp.Write("music/a.mid");
+  if (RunningAsRoot()) {
+    for (const std::string& path : {temp.Folder(), home}) {
+      ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+  }
+  std::vector<std::string> environment = NoDisplayEnvironment();
+  environment.insert(environment.end(),
+                     {"HOME=" + home, "XDG_CONFIG_HOME=", "RECORD_ARGS_OUT=" + record});
+  const std::optional<std::string> report = RunAsUnprivilegedChild(
+      [&] {
+        const int status = runner.Run({midi}, environment);
+        return std::to_string(status) + "\n" + runner.StandardError();
+      },
+      temp.Folder());
+  ::chmod((temp / "app").c_str(), 0755);
+  if (!report) {
+    GTEST_SKIP() << "cannot run as an unprivileged user here";
+  }
+  EXPECT_EQ(*report, "0\n");
+  ASSERT_TRUE(WaitForFile(record));
+  const auto fields = RecordFields(record);
+  ASSERT_EQ(fields.size(), 5u + 3u);
+  EXPECT_EQ(fields[5], converter);
+  EXPECT_EQ(fields[7], midi);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,8 +3,8 @@
 // An X server of the test's own (Xvfb, 1024 x 768) with openbox managing it, for the
 // tests that need real windows; both end with it.
 
-#include <unistd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 
