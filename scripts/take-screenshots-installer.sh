@@ -3,6 +3,7 @@
 # Japanese Windows shows them: the setup.exe of the Windows build runs under Wine (code
 # page 932, Japanese locale, the fonts of a Japanese Windows by name) on a virtual screen
 # (Xvfb), and is stepped through with the Enter key, as a user who takes every default.
+# The installer's page of the files being installed goes by too fast to be taken.
 #
 #     scripts/take-screenshots-installer.sh [Windows build folder] [output folder]
 #
@@ -51,16 +52,20 @@ wait_for() {
   return 1
 }
 
-# A new prefix, as take-screenshots-windows.sh makes it: Wine draws the frames, and the
-# fonts of a Japanese Windows are there by name (IPAPGothic, with the same metrics).
+# A new prefix in which Wine draws the frames. The pages are in Wine's own Japanese
+# fonts, which are wider than those of a Japanese Windows: texts that fit there fit on
+# Windows. With NOTAREX_SHOTS_WINDOWS_FONTS=1 the fonts of a Japanese Windows are there
+# by name instead, as take-screenshots-windows.sh has them (IPAPGothic, the same metrics).
 rm -rf "$WINEPREFIX"
 mkdir -p "$(dirname "$WINEPREFIX")"
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-for face in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2"; do
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f \
-    >/dev/null 2>&1
-done
+if [ "${NOTAREX_SHOTS_WINDOWS_FONTS:-0}" = 1 ]; then
+  for face in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f \
+      >/dev/null 2>&1
+  done
+fi
 wineserver -w
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
@@ -128,9 +133,12 @@ shot windows-installer-4-finished "$name"
 next "$name" || true
 wineserver -w
 
-program="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/notarex-runner"
-[ -f "$program/uninstall.exe" ] || program=$(dirname "$(find "$WINEPREFIX/drive_c/users" -name uninstall.exe -path '*notarex-runner*' | head -1)")
-wine "$program/uninstall.exe" &
+uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*/Programs/notarex-runner/uninstall.exe' | head -1)
+[ -n "$uninstaller" ] || {
+  echo "the installer installed no uninstall.exe" >&2
+  exit 1
+}
+wine "$uninstaller" &
 wait_for xdotool search --onlyvisible --name "$name"
 shot windows-uninstaller-1-confirm "$name"
 next "$name"

@@ -64,6 +64,9 @@ Page custom InstallModePage InstallModePageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
+; The confirmation page's label before the folder: NSIS's Japanese "アンインストール元:"
+; is cut under Wine's Japanese fonts.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION $(UnLocation)
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -86,6 +89,12 @@ LangString SecProgram ${LANG_ENGLISH} "${PRODUCT_NAME} (Start menu, Send To)"
 LangString SecProgram ${LANG_JAPANESE} "${PRODUCT_NAME} (スタート メニュー、送る)"
 LangString SecDesktop ${LANG_ENGLISH} "Desktop shortcut"
 LangString SecDesktop ${LANG_JAPANESE} "デスクトップのショートカット"
+LangString UnLocation ${LANG_ENGLISH} "Uninstalling from:"
+LangString UnLocation ${LANG_JAPANESE} "フォルダ:"
+; The install button of the components page: NSIS's "インストール(&I)" is wider than the
+; button under Wine's Japanese fonts; half-width letters fit, as NSIS's own uninstall
+; button has them ("ｱﾝｲﾝｽﾄｰﾙ(&U)").
+LangString ^InstallBtn ${LANG_JAPANESE} "ｲﾝｽﾄｰﾙ(&I)"
 LangString UnSecProgram ${LANG_ENGLISH} "${PRODUCT_NAME}"
 LangString UnSecProgram ${LANG_JAPANESE} "${PRODUCT_NAME}"
 LangString UnSecSettings ${LANG_ENGLISH} "Also remove my settings (${SETTINGS_FILE})"
