@@ -105,13 +105,13 @@ batch_run_check "$work/run" "$portable" "$linux_notarex" "${wine_fresh[@]}"
 echo "== log-off"
 # The window is open when the user logs off: Windows asks it (WM_QUERYENDSESSION), then
 # ends the session (WM_ENDSESSION). The program must agree, write its settings and end.
-# The settings name no converter, and the notarex.exe beside the program is none by
-# default: the start asks for it, the log-off leaves the question unanswered, and the
-# settings name no converter still.
+# The settings name the notarex.exe beside the program, which the zip's first start asks
+# for (no converter is a default beside the program).
 probe="$windows_build/tests/end_session_probe.exe"
 [ -f "$probe" ] || fail "no $probe (the Windows build makes it)"
 cp -r "$portable" "$work/logoff"
-printf '[Setting]\r\nIconCnv=0\r\nScale=2\r\n' >"$work/logoff/notarex-runner.ini"
+printf '[Setting]\r\nnotarexPath=%s\r\nIconCnv=0\r\nScale=2\r\n' \
+  "$(windows_path "$work/logoff/notarex.exe")" >"$work/logoff/notarex-runner.ini"
 "${wine_fresh[@]}" "$work/logoff/notarex-runner.exe" &
 runner=$!
 "${wine_fresh[@]}" "$probe" || fail "the session's end was not taken (end_session_probe: $?)"
@@ -119,7 +119,7 @@ ended() { ! kill -0 "$runner" 2>/dev/null; }
 poll_until 30 ended || fail "notarex-runner.exe still runs after the session's end"
 wait "$runner" || fail "notarex-runner.exe ended with exit code $? at the session's end"
 settings=$(tr -d '\r' <"$work/logoff/notarex-runner.ini")
-for line in Version=503 IconCnv=0 Scale=2 "notarexPath="; do
+for line in Version=503 IconCnv=0 Scale=2 "notarexPath=$(windows_path "$work/logoff/notarex.exe")"; do
   grep -qxF -- "$line" <<<"$settings" ||
     fail "the settings written at log-off lack \"$line\":"$'\n'"$settings"
 done
