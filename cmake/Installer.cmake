@@ -52,7 +52,8 @@ execute_process(COMMAND find ${NOTAREX_STAGE_DIR} -exec touch -h -d @${epoch} {}
                 COMMAND_ERROR_IS_FATAL ANY)
 
 # The list of files for the script: the installation's File lines and the uninstaller's
-# Delete and RMDir lines (deepest folders first).
+# Delete and RMDir lines for every folder made, those that hold no file directly
+# included (deepest folders first: a folder sorts before the folders in it).
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${NOTAREX_STAGE_DIR} ${NOTAREX_STAGE_DIR}/*)
 list(SORT files)
 set(install "!macro NOTAREX_INSTALL_FILES\n")
@@ -67,7 +68,13 @@ foreach(file ${files})
     set(current_folder "${folder}")
     if(folder)
       string(APPEND install "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
-      list(APPEND folders "${windows_folder}")
+      # The folder and every folder on the way to it, which SetOutPath makes as well.
+      set(step "${folder}")
+      while(step)
+        string(REPLACE "/" "\\" windows_step "${step}")
+        list(APPEND folders "${windows_step}")
+        get_filename_component(step "${step}" DIRECTORY)
+      endwhile()
     else()
       string(APPEND install "  SetOutPath \"$INSTDIR\"\n")
     endif()

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages of the project, the one list that the scripts and CI
 # use: the base group (building, running, testing, benchmarks, fuzzing) always, and the
 # groups named as arguments (xvfb and openbox are in the base group: a test places a
-# window under a real window manager):
+# window under a real window manager; so is xdotool: a test answers a dialog there):
 #   ci           what CI needs besides (the formatting check and its file list, and
 #                diffoscope for the reproducibility check)
 #   package      what building and checking the Debian package needs
@@ -35,6 +35,7 @@ base=(
   xvfb
   xauth
   openbox
+  xdotool
   clang
   libclang-rt-14-dev
 )

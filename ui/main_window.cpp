@@ -94,8 +94,9 @@ StartSettings ReadStartSettings(const notarex::SettingsLocation& location, int h
     start.settings.width = width;
     start.settings.outputFolder = location.defaultOutputFolder;
   }
-  // Settings that name no converter take the default of their place: the converter
-  // installed beside the program, where the place has one (LocateSettings).
+  // Settings that name no converter take the default of their place: empty beside the
+  // program, so that the first start asks for it; the converter installed beside the
+  // program in the per-user place, where it has one (LocateSettings).
   if (start.settings.notarexPath.empty()) {
     start.settings.notarexPath = location.defaultConverterPath;
   }

@@ -103,13 +103,13 @@ SettingsLocation ChooseSettingsLocation(const SettingsLocationFacts& facts,
   const std::string programFolder = ExtractFilePath(facts.programPath, syntax);
 
   SettingsLocation location;
-  location.defaultConverterPath = facts.converterBeside;
   if (facts.mayCreateBeside || facts.settingsNameTaken || facts.configFolder.empty()) {
     location.settingsPath = ChangeFileExt(facts.programPath, ".ini", syntax);
     location.defaultOutputFolder = programFolder;
     return location;
   }
   location.perUser = true;
+  location.defaultConverterPath = facts.converterBeside;
   location.settingsPath = IncludeTrailingDelimiter(facts.configFolder, syntax) +
                           std::string(kFolderName) + syntax.delimiter + std::string(kFileName);
   location.defaultOutputFolder =

@@ -18,8 +18,11 @@
 // $XDG_CONFIG_HOME/notarex-runner/notarex-runner.ini (by default
 // ~/.config/notarex-runner/notarex-runner.ini), %APPDATA%\notarex-runner\notarex-runner.ini
 // on Windows. In that per-user place the default output folder is the user's music
-// folder, else the home folder. In both places a converter beside the program is the
-// default converter.
+// folder, else the home folder, and a converter beside the program is the default
+// converter: the user could not make a settings file that names it. Beside the program
+// the settings file alone names the converter (empty by default), so that the first
+// start asks for it; an installer that wants its program to convert at once writes the
+// settings file beside it.
 //
 // The place is decided once, at the start; the close writes where the start read.
 
@@ -43,7 +46,8 @@ struct SettingsLocation {
   std::string settingsPath;
   // OutputFolder when the file does not hold it, with its trailing delimiter.
   std::string defaultOutputFolder;
-  // notarexPath when the file holds none; empty for none.
+  // notarexPath when the file names none: the converter beside the program in the
+  // per-user place, else empty.
   std::string defaultConverterPath;
   bool perUser = false;  // true: the settings live in the user's configuration folder
 

@@ -11,8 +11,12 @@
 ; silent; /D=<folder> (last) sets the folder. An earlier installation of the same kind is
 ; uninstalled first (its settings file stays), and its folder is reused.
 ; Shortcuts: Start menu folder (program, guide, uninstaller), desktop (a section, on by
-; default) and Send To, all with the program's icon. The uninstaller removes what the
-; installer wrote and keeps the settings file unless its removal is ticked.
+; default) and Send To, all with the program's icon. A per-user install writes the
+; settings file beside the program when there is none, naming the installed notarex.exe
+; and the user's Music folder; an upgrade or a reinstall keeps the file that is there.
+; The uninstaller removes what the installer wrote, every folder it made and, unless the
+; kept settings file is there, the program's folder; it keeps the settings file unless
+; its removal is ticked.
 
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -60,6 +64,9 @@ Page custom InstallModePage InstallModePageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
+; The confirmation page's label before the folder: NSIS's Japanese "アンインストール元:"
+; is cut under Wine's Japanese fonts.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION $(UnLocation)
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -80,8 +87,14 @@ LangString ElevationFailed ${LANG_ENGLISH} "The installer could not be started w
 LangString ElevationFailed ${LANG_JAPANESE} "管理者の権限でインストーラーを起動できませんでした。"
 LangString SecProgram ${LANG_ENGLISH} "${PRODUCT_NAME} (Start menu, Send To)"
 LangString SecProgram ${LANG_JAPANESE} "${PRODUCT_NAME} (スタート メニュー、送る)"
-LangString SecDesktop ${LANG_ENGLISH} "Desktop shortcut (drop MIDI files on it to convert them)"
-LangString SecDesktop ${LANG_JAPANESE} "デスクトップのショートカット (MIDI ファイルをドロップして変換)"
+LangString SecDesktop ${LANG_ENGLISH} "Desktop shortcut"
+LangString SecDesktop ${LANG_JAPANESE} "デスクトップのショートカット"
+LangString UnLocation ${LANG_ENGLISH} "Uninstalling from:"
+LangString UnLocation ${LANG_JAPANESE} "フォルダ:"
+; The install button of the components page: NSIS's "インストール(&I)" is wider than the
+; button under Wine's Japanese fonts; half-width letters fit, as NSIS's own uninstall
+; button has them ("ｱﾝｲﾝｽﾄｰﾙ(&U)").
+LangString ^InstallBtn ${LANG_JAPANESE} "ｲﾝｽﾄｰﾙ(&I)"
 LangString UnSecProgram ${LANG_ENGLISH} "${PRODUCT_NAME}"
 LangString UnSecProgram ${LANG_JAPANESE} "${PRODUCT_NAME}"
 LangString UnSecSettings ${LANG_ENGLISH} "Also remove my settings (${SETTINGS_FILE})"
@@ -200,6 +213,57 @@ Function InstallModePageLeave
   Call ApplyInstallMode
 FunctionEnd
 
+; The settings file of a per-user install, when nothing bears its name beside the program
+; yet: the program then converts at once, with the installed notarex.exe, into the user's
+; Music folder (else the profile folder), as the per-user settings of an all-users install
+; do. Written as the program writes it: in the system's ANSI code page (FileWrite), CR LF,
+; the program's sections and keys in its order, with the defaults of the keys that the
+; program would write, but the window's height and width, which follow the screen and
+; its fonts: the first close adds them at their places. A path that the code page cannot
+; hold (read back, it differs) leaves no file: the first start then asks for the converter.
+Function WriteFirstSettings
+  ${If} $AllUsers == 1
+  ${OrIf} ${FileExists} "$INSTDIR\${SETTINGS_FILE}"
+    Return
+  ${EndIf}
+  SetShellVarContext current
+  StrCpy $R2 "$MUSIC"
+  ${If} $R2 == ""
+  ${OrIfNot} ${FileExists} "$R2\*.*"
+    StrCpy $R2 "$PROFILE"
+  ${EndIf}
+  Call ApplyShellFolders
+  StrCpy $R0 "[Software]$\r$\nVersion=503$\r$\n$\r$\n[Window]$\r$\nTop=100$\r$\nLeft=100$\r$\n$\r$\n"
+  StrCpy $R0 "$R0[Setting]$\r$\nOutputFolder=$R2\$\r$\nnotarexPath=$INSTDIR\notarex.exe$\r$\n"
+  StrCpy $R0 "$R0StayOnTop=0$\r$\nAutoClose=1$\r$\nIconCnv=1$\r$\nScale=0$\r$\n$\r$\n"
+  ClearErrors
+  FileOpen $R1 "$INSTDIR\${SETTINGS_FILE}" w
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  FileWrite $R1 $R0
+  FileClose $R1
+  StrCpy $R3 ""
+  ClearErrors
+  FileOpen $R1 "$INSTDIR\${SETTINGS_FILE}" r
+  ${IfNot} ${Errors}
+    ${Do}
+      ClearErrors
+      FileRead $R1 $R4
+      ${If} ${Errors}
+        ${Break}
+      ${EndIf}
+      StrCpy $R3 "$R3$R4"
+    ${Loop}
+    FileClose $R1
+  ${EndIf}
+  ${If} $R3 S== $R0
+    DetailPrint "$INSTDIR\${SETTINGS_FILE}: notarexPath=$INSTDIR\notarex.exe, OutputFolder=$R2\"
+  ${Else}
+    Delete "$INSTDIR\${SETTINGS_FILE}"
+  ${EndIf}
+FunctionEnd
+
 ; An earlier installation in the folder: its uninstaller, run in place and silently,
 ; removes its files, shortcuts and key and keeps the settings file.
 Function RemoveEarlierInstallation
@@ -216,6 +280,7 @@ Section "$(SecProgram)" SecProgram
   !insertmacro NOTAREX_INSTALL_FILES
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  Call WriteFirstSettings
 
   CreateDirectory "$SMPROGRAMS\${START_MENU_FOLDER}"
   CreateShortcut "$SMPROGRAMS\${START_MENU_FOLDER}\${SHORTCUT_PROGRAM}" \

@@ -253,13 +253,15 @@ TEST(WindowsSettingsLocationTest, FolderBearingTheNameKeepsTheSettingsBeside) {
   EXPECT_FALSE(location.perUser);
 }
 
-// A program unpacked with its converter beside it uses that converter by default.
-TEST(WindowsSettingsLocationTest, ConverterBesideTheProgramIsTheDefault) {
+// A program unpacked with its converter beside it, in a folder of the user's own, keeps
+// its settings beside it, where only the settings file names the converter: the first
+// start asks for it.
+TEST(WindowsSettingsLocationTest, ConverterBesideTheProgramIsNoDefaultBesideTheSettings) {
   const TempFolder folder;
   Write(folder.Path() + "notarex.exe", "MZ");
   const SettingsLocation location = LocateSettings(folder.Path() + "notarex-runner.exe");
   EXPECT_EQ(location.settingsPath, folder.Path() + "notarex-runner.ini");
-  EXPECT_EQ(location.defaultConverterPath, folder.Path() + "notarex.exe");
+  EXPECT_EQ(location.defaultConverterPath, "");
 }
 
 }  // namespace

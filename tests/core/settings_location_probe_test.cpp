@@ -36,7 +36,8 @@ struct ProbeCase {
   const char* name;
   bool folderWritable;     // the program's folder may be written by the user
   int settingsFileMode;    // the settings file beside the program; 0 for none, -1 a folder
-  bool converterBeside;    // the file "notarex" beside the program
+  bool converterBeside;    // the file "notarex" beside the program (the default converter
+                           // only of the per-user place)
   bool ownConfigHome;      // $XDG_CONFIG_HOME names <temp>/cfg (else unset)
   const char* userDirs;    // user-dirs.dirs in the configuration folder; null for none
   bool musicFolderExists;  // <temp>/home/Music exists
@@ -112,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLocationProbeTest,
     ::testing::Values(
         ProbeCase{"WritableFolderKeepsTheSettingsBeside", true, 0, true, false, kMusicInHome, true,
-                  "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+                  "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"ReadOnlyFileInWritableFolderStaysBeside", true, 0444, true, false, nullptr,
-                  false, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+                  false, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"WritableFileInReadOnlyFolderStaysBeside", false, 0666, true, false, nullptr,
-                  false, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+                  false, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"ReadOnlyFileInReadOnlyFolderStaysBeside", false, 0444, false, false,
                   kMusicInHome, true, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"UnreadableFileInReadOnlyFolderStaysBeside", false, 0200, true, false, nullptr,
-                  true, "@app/notarex-runner.ini", "@app/", "@app/notarex", false},
+                  true, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"FolderBearingTheNameInReadOnlyFolderStaysBeside", false, -1, false, false,
                   kMusicInHome, true, "@app/notarex-runner.ini", "@app/", "", false},
         ProbeCase{"ReadOnlyFolderMovesToTheConfigFolderAndMusic", false, 0, true, false,

@@ -21,15 +21,20 @@ TEST_P(ChooseSettingsLocationTest, PlacesTheSettingsAndTheirDefaults) {
 }
 
 // Facts: program, may create beside, name taken, configuration folder, user folder,
-// converter beside. Expected: settings, output folder, converter, per user.
+// converter beside. Expected: settings, output folder, converter, per user. Beside the
+// program no converter is a default, so that the first start asks for one; only the
+// per-user settings of a program in a folder of the system take the one beside it.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseSettingsLocationTest,
     testing::Values(
+        LocationCase{"FolderOfTheUsersOwnKeepsEverythingBesideAndNamesNoConverter",
+                     {"/home/u/app/notarex-runner", true, false, "/cfg", "/home/u/Music",
+                      "/home/u/app/notarex"},
+                     {"/home/u/app/notarex-runner.ini", "/home/u/app/", "", false}},
         LocationCase{
-            "FolderOfTheUsersOwnKeepsEverythingBeside",
-            {"/home/u/app/notarex-runner", true, false, "/cfg", "/home/u/Music",
-             "/home/u/app/notarex"},
-            {"/home/u/app/notarex-runner.ini", "/home/u/app/", "/home/u/app/notarex", false}},
+            "FileInALockedFolderNamesNoConverterBesideIt",
+            {"/usr/bin/notarex-runner", false, true, "/cfg", "/home/u/Music", "/usr/bin/notarex"},
+            {"/usr/bin/notarex-runner.ini", "/usr/bin/", "", false}},
         LocationCase{"FileOfAnyStateInALockedFolderStaysBeside",
                      {"/home/u/app/notarex-runner", false, true, "/cfg", "/home/u", ""},
                      {"/home/u/app/notarex-runner.ini", "/home/u/app/", "", false}},
@@ -43,16 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"PerUserWithoutConverterBesideHasNoDefaultConverter",
                      {"/usr/bin/notarex-runner", false, false, "/home/u/.config", "/home/u", ""},
                      {"/home/u/.config/notarex-runner/notarex-runner.ini", "/home/u/", "", true}},
-        LocationCase{"NoConfigFolderAtAllStaysBeside",
+        LocationCase{"NoConfigFolderAtAllStaysBesideAndNamesNoConverter",
                      {"/usr/bin/notarex-runner", false, false, "", "/home/u", "/usr/bin/notarex"},
-                     {"/usr/bin/notarex-runner.ini", "/usr/bin/", "/usr/bin/notarex", false}},
+                     {"/usr/bin/notarex-runner.ini", "/usr/bin/", "", false}},
         LocationCase{"PerUserWithoutUserFolderOutputsBesideTheProgram",
                      {"/opt/nr/bin/notarex-runner.bin", false, false, "/cfg", "", ""},
                      {"/cfg/notarex-runner/notarex-runner.ini", "/opt/nr/bin/", "", true}},
-        LocationCase{"WindowsFolderOfTheUsersOwnKeepsEverythingBeside",
+        LocationCase{"WindowsFolderOfTheUsersOwnKeepsEverythingBesideAndNamesNoConverter",
                      {"C:\\nr\\notarex-runner.exe", true, false, "C:\\Users\\u\\AppData\\Roaming",
                       "C:\\Users\\u\\Music", "C:\\nr\\notarex.exe"},
-                     {"C:\\nr\\notarex-runner.ini", "C:\\nr\\", "C:\\nr\\notarex.exe", false},
+                     {"C:\\nr\\notarex-runner.ini", "C:\\nr\\", "", false},
                      kWindowsPaths},
         LocationCase{
             "WindowsFileHeldOpenInProgramFilesStaysBeside",

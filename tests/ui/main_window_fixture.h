@@ -1,8 +1,8 @@
 #pragma once
 
 // A main window started in a temporary folder, with scripted dialogs, message boxes and
-// launcher: the program "lives" in <temp>/bin, the converter is <temp>/tools/notarex (not
-// beside the program, where it would be the default converter).
+// launcher: the program "lives" in <temp>/bin, the converter is <temp>/tools/notarex (the
+// tests of the first start put a second one beside the program, which no default names).
 
 #include <gtest/gtest.h>
 

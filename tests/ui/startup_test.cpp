@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/look/window_font.h"
@@ -164,18 +165,89 @@ TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
   EXPECT_FALSE(std::filesystem::exists(settingsPath));  // nothing is written at start
 }
 
-// Wherever the settings live, a converter beside the program is the default converter,
-// so the first start does not ask for one; the settings name it once the window closes.
-TEST_F(StartupTest, ConverterBesideTheProgramIsTheDefault) {
+// The first start of a program whose settings live beside it: only the settings file
+// names the converter, also when one lies beside the program. Without a usable
+// notarexPath the window asks for the converter, and the close writes what was chosen
+// (nothing, when the dialog was cancelled); a batch run says that notarex is missing.
+struct FirstStartCase {
+  const char* name;
+  // Makes what bears the settings file's name, if anything; false when it cannot.
+  void (*prepare)(const std::string& settingsPath);
+  bool closeWrites;  // the close can write the settings file
+};
+
+void PrintTo(const FirstStartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FirstStartTest : public MainWindowTest, public ::testing::WithParamInterface<FirstStartCase> {
+ protected:
+  void SetUp() override { GetParam().prepare(settingsPath); }
   const std::string beside = temp.Write("bin/notarex", "converter");
+};
+
+TEST_P(FirstStartTest, InteractiveStartAsksForTheConverterAndTheCloseWritesTheAnswer) {
   {
     auto form = Start();
-    EXPECT_TRUE(files.requests.empty());
-    EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, beside);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].title, "notarexのパス");
+    EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, "");
     form->close();
   }
-  EXPECT_NE(ReadFile(settingsPath).find("notarexPath=" + beside + "\r\n"), std::string::npos);
+  if (GetParam().closeWrites) {
+    const std::string written = ReadFile(settingsPath);
+    EXPECT_NE(written.find("\r\nnotarexPath=\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(beside), std::string::npos) << written;
+  }
 }
+
+TEST_P(FirstStartTest, TheChosenConverterIsWritten) {
+  files.answers = {std::vector<std::string>{converter}};
+  {
+    auto form = Start();
+    ASSERT_EQ(files.requests.size(), 1u);
+    form->close();
+  }
+  if (GetParam().closeWrites) {
+    EXPECT_NE(ReadFile(settingsPath).find("\r\nnotarexPath=" + converter + "\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST_P(FirstStartTest, BatchRunSaysTheConverterIsMissingAndLaunchesNothing) {
+  EXPECT_TRUE(
+      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
+  auto form = Start({temp / "music/a.mid"});
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing),
+                                                          std::string(kConverterMissing)}));
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_EQ(quitRequests, 1);
+}
+
+void NoFile(const std::string&) {}
+void EmptyFile(const std::string& settings) {
+  WriteFile(settings, "");
+}
+void EmptyConverterPath(const std::string& settings) {
+  WriteFile(settings, "[Setting]\r\nnotarexPath=\r\nIconCnv=1\r\n");
+}
+void FolderBearingTheName(const std::string& settings) {
+  std::filesystem::create_directories(settings);
+}
+void LinkToItself(const std::string& settings) {
+  std::filesystem::create_symlink(std::filesystem::path(settings).filename(), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsBesideTheProgram, FirstStartTest,
+    ::testing::Values(FirstStartCase{"NoSettingsFile", NoFile, true},
+                      FirstStartCase{"EmptySettingsFile", EmptyFile, true},
+                      FirstStartCase{"EmptyConverterPath", EmptyConverterPath, true},
+                      FirstStartCase{"FolderBearingTheName", FolderBearingTheName, false},
+                      FirstStartCase{"UnreadableLinkToItself", LinkToItself, false}),
+    [](const ::testing::TestParamInfo<FirstStartCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(StartupTest, ExistingConverterOpensNoDialogAndStayOnTopAppliesAfterShowing) {
   WriteSettingsWithConverter({"StayOnTop=1", "Scale=2", "AutoClose=0"});

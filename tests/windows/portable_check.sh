@@ -105,10 +105,13 @@ batch_run_check "$work/run" "$portable" "$linux_notarex" "${wine_fresh[@]}"
 echo "== log-off"
 # The window is open when the user logs off: Windows asks it (WM_QUERYENDSESSION), then
 # ends the session (WM_ENDSESSION). The program must agree, write its settings and end.
+# The settings name the notarex.exe beside the program, which the zip's first start asks
+# for (no converter is a default beside the program).
 probe="$windows_build/tests/end_session_probe.exe"
 [ -f "$probe" ] || fail "no $probe (the Windows build makes it)"
 cp -r "$portable" "$work/logoff"
-printf '[Setting]\r\nIconCnv=0\r\nScale=2\r\n' >"$work/logoff/notarex-runner.ini"
+printf '[Setting]\r\nnotarexPath=%s\r\nIconCnv=0\r\nScale=2\r\n' \
+  "$(windows_path "$work/logoff/notarex.exe")" >"$work/logoff/notarex-runner.ini"
 "${wine_fresh[@]}" "$work/logoff/notarex-runner.exe" &
 runner=$!
 "${wine_fresh[@]}" "$probe" || fail "the session's end was not taken (end_session_probe: $?)"

@@ -1,0 +1,70 @@
+#pragma once
+
+// An X server of the test's own (Xvfb, 1024 x 768) with openbox managing it, for the
+// tests that need real windows; both end with it.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/run_process.h"
+
+namespace notarex::testing {
+
+// The program `name` in the usual folders; empty when it is not there.
+inline std::string FindProgram(const std::string& name) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    const std::string path = std::string(folder) + "/" + name;
+    if (::access(path.c_str(), X_OK) == 0) {
+      return path;
+    }
+  }
+  return {};
+}
+
+class XServerWithWindowManager {
+ public:
+  XServerWithWindowManager() = default;
+  XServerWithWindowManager(const XServerWithWindowManager&) = delete;
+  XServerWithWindowManager& operator=(const XServerWithWindowManager&) = delete;
+
+  bool Start(const std::string& xvfb, const std::string& openbox) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      return false;
+    }
+    // Xvfb writes the display number it took to the descriptor it is given.
+    xvfb_ = StartProcess(xvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp"});
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (xvfb_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      return false;
+    }
+    display_ = ":" + number;
+    openbox_ = StartProcess(openbox, {"--sm-disable"}, {"DISPLAY=" + display_});
+    return openbox_ > 0;
+  }
+  ~XServerWithWindowManager() {
+    for (const pid_t pid : {openbox_, xvfb_}) {
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        WaitForExit(pid);
+      }
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t xvfb_ = -1;
+  pid_t openbox_ = -1;
+  std::string display_;
+};
+
+}  // namespace notarex::testing
