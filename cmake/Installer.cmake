@@ -23,7 +23,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_PYTHON=${NOTAREX_PYTHON} -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS ${NOTAREX_PORTABLE_ZIP} ${script} ${CMAKE_SOURCE_DIR}/resources/mainicon.ico
-            ${CMAKE_CURRENT_LIST_FILE}
+            ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_SOURCE_DIR}/scripts/pe-signable.py
     COMMENT "Installer notarex-runner-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
   add_custom_target(installer DEPENDS ${NOTAREX_INSTALLER})
@@ -100,3 +100,6 @@ execute_process(
           -DNOTAREX_VERSION4=${version3}.0 -DNOTAREX_FILES=${list_file} -DNOTAREX_ICON=${NOTAREX_ICON}
           -DNOTAREX_OUTFILE=${NOTAREX_INSTALLER} ${NOTAREX_NSIS_SCRIPT}
   COMMAND_ERROR_IS_FATAL ANY)
+# Signable: removing a later signature gives these bytes back (scripts/pe-signable.py).
+execute_process(COMMAND ${NOTAREX_PYTHON} ${NOTAREX_SOURCE_DIR}/scripts/pe-signable.py ${NOTAREX_INSTALLER}
+                COMMAND_ERROR_IS_FATAL ANY)

@@ -6,6 +6,7 @@
 #   translations/                        Qt's Japanese texts (Qt's prefix is the program's folder)
 #   locale/ja/LC_MESSAGES/notarex.mo     the converter's Japanese texts
 #   notarex-runner.html, mus-format.md   the guide (opened by the help command) and the format
+#   SECURITY.md                          how to report a security fault (linked from the guide)
 #   README.txt, licenses/                the readme and the licences of everything shipped
 # The two programs are made signable (scripts/pe-signable.py: removing a signature gives
 # them back unchanged) and, with NOTAREX_SIGN on, signed (scripts/sign-windows.sh with the
@@ -48,6 +49,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   list(APPEND entries
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
        "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
+       "${CMAKE_SOURCE_DIR}/SECURITY.md|SECURITY.md"
        "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"
        "${NOTAREX_PACKAGING_WINDOWS}/licenses/README.txt|licenses/README.txt"
        "${NOTAREX_PACKAGING_WINDOWS}/licenses/notarex-runner.txt|licenses/notarex-runner.txt"
