@@ -83,9 +83,14 @@ def run(*argv):
 
 def debian_owner(path):
     """(package, version, architecture) of the Debian package that installed path."""
-    try:
-        owner = run("dpkg-query", "-S", os.path.realpath(path)).splitlines()[0]
-    except (subprocess.CalledProcessError, IndexError):
+    owner = None
+    for candidate in dict.fromkeys((os.path.abspath(path), os.path.realpath(path))):
+        try:
+            owner = run("dpkg-query", "-S", candidate).splitlines()[0]
+            break
+        except (subprocess.CalledProcessError, IndexError):
+            continue
+    if owner is None:
         return None
     package = owner.split(":")[0].split(",")[0].strip()
     fields = run("dpkg-query", "-W", "-f=${Version} ${Architecture}", package).split()
@@ -288,6 +293,7 @@ def windows_document(artefact, files, build, purpose):
             raise SystemExit("sbom: %s is not in the portable folder's list" % name)
         real = os.path.realpath(source)
         licence = "NOASSERTION"
+        owner = None
         if real.startswith((project_root + os.sep, build_root + os.sep)):
             converter = re.search(r"(^|/)notarex\.(exe|mo)$", relative)
             licence = PROJECT_LICENSE
@@ -301,7 +307,7 @@ def windows_document(artefact, files, build, purpose):
             licence = QT_LICENSE
             part(label, qt_version, licence, "LIBRARY", "pkg:generic/qt/qtbase@%s" % qt_version)[3].append(name)
         else:
-            owner = debian_owner(real)
+            owner = debian_owner(source)
             if owner and owner[0] in DEBIAN_PARTS:
                 label, licence, kind = DEBIAN_PARTS[owner[0]]
                 purl = "pkg:deb/debian/%s@%s?arch=%s" % owner
