@@ -293,12 +293,8 @@ def windows_document(artefact, files, build, purpose):
             raise SystemExit("sbom: %s is not in the portable folder's list" % name)
         real = os.path.realpath(source)
         licence = "NOASSERTION"
-        owner = None
-        if real.startswith((project_root + os.sep, build_root + os.sep)):
-            converter = re.search(r"(^|/)notarex\.(exe|mo)$", relative)
-            licence = PROJECT_LICENSE
-            part("notarex" if converter else "notarex-runner", version, licence, "APPLICATION")[3].append(name)
-        elif real.startswith(qt_root + os.sep):
+        # Qt first: its folder may lie inside the project (.cache/qt-windows).
+        if real.startswith(qt_root + os.sep):
             qt_version = pe_version(data) if relative.endswith(".dll") else None
             if not qt_version:
                 raise SystemExit("sbom: the Qt file %s has no version record" % name)
@@ -306,13 +302,19 @@ def windows_document(artefact, files, build, purpose):
             label = module if "/" not in module else "Qt plugin %s" % module
             licence = QT_LICENSE
             part(label, qt_version, licence, "LIBRARY", "pkg:generic/qt/qtbase@%s" % qt_version)[3].append(name)
-        else:
+        elif real.startswith((project_root + os.sep, build_root + os.sep)):
+            converter = re.search(r"(^|/)notarex\.(exe|mo)$", relative)
+            licence = PROJECT_LICENSE
+            part("notarex" if converter else "notarex-runner", version, licence, "APPLICATION")[3].append(name)
+        elif relative.endswith((".dll", ".exe", ".qm")):
+            # Libraries and translations; the other files from Debian packages are
+            # their licence texts and copyright files, listed without a part.
             owner = debian_owner(source)
             if owner and owner[0] in DEBIAN_PARTS:
                 label, licence, kind = DEBIAN_PARTS[owner[0]]
                 purl = "pkg:deb/debian/%s@%s?arch=%s" % owner
                 part(label, owner[1], licence, kind, purl)[3].append(name)
-            elif relative.endswith((".dll", ".exe", ".qm")):
+            else:
                 raise SystemExit("sbom: no known origin for %s (%s)" % (name, real))
         document.add_file(name, data, licence, file_kind(name))
     for name, (part_version, licence, kind, part_files, purl) in sorted(parts.items()):
