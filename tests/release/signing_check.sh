@@ -74,8 +74,9 @@ export GNUPGHOME=$keys/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key "notarex runner throwaway <test@notarex-runner.invalid>" \
   ed25519 sign 1d 2>/dev/null || fail "gpg --quick-gen-key"
+gpg --batch --check-trustdb >/dev/null 2>&1 || true
 export NOTAREX_SIGN_CERT=$keys/cert.pem NOTAREX_SIGN_KEY=$keys/key.pem
-NOTAREX_GPG_KEY=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+NOTAREX_GPG_KEY=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 export NOTAREX_GPG_KEY
 signing_settings
 [ "$sign_windows" = 1 ] || fail "signing_settings does not sign with both variables set"
