@@ -22,7 +22,7 @@ project_root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$project_root"
 windows_build=${1:-build-windows}
 deb=${2:-$(echo build/notarex-runner_*_amd64.deb)}
-# shellcheck source=../../scripts/release.sh
+# shellcheck source=scripts/release.sh
 source scripts/release.sh
 fail() {
   echo "FAIL: $*" >&2
@@ -31,8 +31,9 @@ fail() {
 [ -f "$deb" ] || fail "no Debian package $deb (bash scripts/package.sh build makes it)"
 zips=("$windows_build"/notarex-runner-*-windows-x64.zip)
 installers=("$windows_build"/notarex-runner-*-setup.exe)
-[ -f "${zips[0]}" ] && [ -f "${installers[0]}" ] ||
+if [ ! -f "${zips[0]}" ] || [ ! -f "${installers[0]}" ]; then
   fail "no zip or installer in $windows_build (bash scripts/build-windows.sh makes them)"
+fi
 zip=${zips[0]}
 installer=${installers[0]}
 unset NOTAREX_SIGN_CERT NOTAREX_SIGN_KEY NOTAREX_SIGN_TIMESTAMP NOTAREX_GPG_KEY
