@@ -48,6 +48,9 @@ cleanup() {
   if [ -d "$prefix" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   fi
+  if [ -d "${GNUPGHOME:-}" ]; then
+    gpgconf --kill all 2>/dev/null || true
+  fi
   if [ -n "${signed_build:-}" ]; then
     restore_unsigned || echo "signing_check: could not make $windows_build unsigned again" >&2
   fi
