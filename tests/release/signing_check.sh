@@ -48,7 +48,7 @@ cleanup() {
   if [ -d "$prefix" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   fi
-  if [ -d "${GNUPGHOME:-}" ]; then
+  if [ "${GNUPGHOME:-}" = "$work/keys/gnupg" ]; then
     gpgconf --kill all 2>/dev/null || true
   fi
   if [ -n "${signed_build:-}" ]; then
