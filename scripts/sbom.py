@@ -19,7 +19,8 @@ Where the versions come from:
   requires.
 Which shipped file came from which file of the build machine is read from the Windows
 build's list of the portable folder (portable-files.txt, cmake/Portable.cmake); the
-installer's files are its staged copy of that folder (installer-files/). The document's
+installer's files are its staged copy of that folder (installer-files/), without the
+uninstaller it writes at install time. The document's
 time is SOURCE_DATE_EPOCH (else the artefact's modification time), so that the same
 artefact always gets the same document.
 """
@@ -191,6 +192,11 @@ class Document:
             "copyrightText": "NOASSERTION",
             "primaryPackagePurpose": purpose,
         }
+        if self.artefact.endswith("-setup.exe"):
+            artefact["comment"] = (
+                "The files listed are those the installer installs; it also writes its "
+                "uninstaller, uninstall.exe, at install time."
+            )
         relationships = [
             {
                 "spdxElementId": "SPDXRef-DOCUMENT",
