@@ -100,6 +100,12 @@ for program in notarex-runner.exe notarex.exe; do
   verify "$(echo "$work"/signed-zip/*/"$program")" "$program in the zip"
 done
 check_signature_removal "$work/unsigned.zip" "$zip" "$installer.unsigned" "$installer"
+# The verification can refuse: the unsigned program is refused.
+unzip -q -d "$work/unsigned-zip" "$work/unsigned.zip"
+if osslsigncode verify -CAfile "$NOTAREX_SIGN_CERT" \
+  -in "$(echo "$work"/unsigned-zip/*/notarex-runner.exe)" >/dev/null 2>&1; then
+  fail "osslsigncode verify accepts the unsigned notarex-runner.exe"
+fi
 
 echo "== signed: a silent install under Wine"
 export HOME=$work/home
