@@ -58,6 +58,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The build as the sources are now (a configuration takes the commit's time), unsigned.
+restore_unsigned || fail "could not bring $windows_build up to date"
+
 echo "== unsigned: bills of materials"
 mkdir "$work/unsigned"
 cp -- "$deb" "$zip" "$installer" "$work/unsigned/"
