@@ -49,6 +49,7 @@ install(FILES ${NOTAREX_GENERATED}/ja/notarex.1.gz ${NOTAREX_GENERATED}/ja/notar
         DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.html
               ${CMAKE_SOURCE_DIR}/docs/mus-format.md
+              ${CMAKE_SOURCE_DIR}/SECURITY.md
               ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${NOTAREX_GENERATED}/changelog.gz
         DESTINATION ${NOTAREX_DOC_DIR})

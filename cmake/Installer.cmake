@@ -20,9 +20,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_INSTALLER=${NOTAREX_INSTALLER} -DNOTAREX_NSIS_SCRIPT=${script}
             -DNOTAREX_ICON=${CMAKE_SOURCE_DIR}/resources/mainicon.ico
             -DNOTAREX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DNOTAREX_VERSION=${PROJECT_VERSION}
+            -DNOTAREX_PYTHON=${NOTAREX_PYTHON} -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS ${NOTAREX_PORTABLE_ZIP} ${script} ${CMAKE_SOURCE_DIR}/resources/mainicon.ico
-            ${CMAKE_CURRENT_LIST_FILE}
+            ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_SOURCE_DIR}/scripts/pe-signable.py
     COMMENT "Installer notarex-runner-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
   add_custom_target(installer DEPENDS ${NOTAREX_INSTALLER})
@@ -95,8 +96,17 @@ file(WRITE ${list_file} "${install}${uninstall}")
 
 string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" version3 "${NOTAREX_VERSION}")
 file(REMOVE ${NOTAREX_INSTALLER})
+# With signing on (NOTAREX_SIGN, cmake/Portable.cmake), the uninstaller that the installer
+# writes is signed by the script's !uninstfinalize.
+set(sign_define)
+if(NOTAREX_SIGN_SCRIPT)
+  set(sign_define -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT})
+endif()
 execute_process(
-  COMMAND ${NOTAREX_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DNOTAREX_VERSION=${NOTAREX_VERSION}
+  COMMAND ${NOTAREX_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${sign_define} -DNOTAREX_VERSION=${NOTAREX_VERSION}
           -DNOTAREX_VERSION4=${version3}.0 -DNOTAREX_FILES=${list_file} -DNOTAREX_ICON=${NOTAREX_ICON}
           -DNOTAREX_OUTFILE=${NOTAREX_INSTALLER} ${NOTAREX_NSIS_SCRIPT}
   COMMAND_ERROR_IS_FATAL ANY)
+# Signable: removing a later signature gives these bytes back (scripts/pe-signable.py).
+execute_process(COMMAND ${NOTAREX_PYTHON} ${NOTAREX_SOURCE_DIR}/scripts/pe-signable.py ${NOTAREX_INSTALLER}
+                COMMAND_ERROR_IS_FATAL ANY)

@@ -6,7 +6,11 @@
 #   translations/                        Qt's Japanese texts (Qt's prefix is the program's folder)
 #   locale/ja/LC_MESSAGES/notarex.mo     the converter's Japanese texts
 #   notarex-runner.html, mus-format.md   the guide (opened by the help command) and the format
+#   SECURITY.md                          how to report a security fault (linked from the guide)
 #   README.txt, licenses/                the readme and the licences of everything shipped
+# The two programs are made signable (scripts/pe-signable.py: removing a signature gives
+# them back unchanged) and, with NOTAREX_SIGN on, signed (scripts/sign-windows.sh with the
+# certificate and key named by NOTAREX_SIGN_CERT and NOTAREX_SIGN_KEY at build time).
 # Included by cmake/Windows.cmake. The same file, run as a script (cmake -P) by the
 # target, assembles the folder from the list of files written at generation time.
 
@@ -16,6 +20,12 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(NOTAREX_PORTABLE_ZIP ${CMAKE_BINARY_DIR}/${NOTAREX_PORTABLE_NAME}.zip)
   set(NOTAREX_PACKAGING_WINDOWS ${CMAKE_SOURCE_DIR}/packaging/windows)
   find_program(NOTAREX_ZIP zip)
+  find_program(NOTAREX_PYTHON python3 REQUIRED)
+  option(NOTAREX_SIGN "Sign the Windows programs, the installer's uninstaller (scripts/sign-windows.sh)" OFF)
+  set(NOTAREX_SIGN_SCRIPT)
+  if(NOTAREX_SIGN)
+    set(NOTAREX_SIGN_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/sign-windows.sh)
+  endif()
 
   # The portable folder, as <source>|<path in the folder>: the programs, the runtime and
   # Qt's translations of cmake/Windows.cmake without the headless platform (a user's
@@ -39,6 +49,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   list(APPEND entries
        "${CMAKE_SOURCE_DIR}/resources/notarex-runner.html|notarex-runner.html"
        "${CMAKE_SOURCE_DIR}/docs/mus-format.md|mus-format.md"
+       "${CMAKE_SOURCE_DIR}/SECURITY.md|SECURITY.md"
        "${NOTAREX_PACKAGING_WINDOWS}/README.txt|README.txt"
        "${NOTAREX_PACKAGING_WINDOWS}/licenses/README.txt|licenses/README.txt"
        "${NOTAREX_PACKAGING_WINDOWS}/licenses/notarex-runner.txt|licenses/notarex-runner.txt"
@@ -76,8 +87,11 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_PORTABLE_DIR=${NOTAREX_PORTABLE_DIR} -DNOTAREX_PORTABLE_ZIP=${NOTAREX_PORTABLE_ZIP}
             -DNOTAREX_ZIP=${NOTAREX_ZIP} -DNOTAREX_STRIP=${CMAKE_STRIP}
             -DNOTAREX_VERSION=${PROJECT_VERSION} -DNOTAREX_SOURCE_DATE_EPOCH=${NOTAREX_SOURCE_DATE_EPOCH}
+            -DNOTAREX_PYTHON=${NOTAREX_PYTHON} -DNOTAREX_SIGNABLE=${CMAKE_SOURCE_DIR}/scripts/pe-signable.py
+            -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS notarex-runner notarex ${NOTAREX_CATALOGS} ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
+            ${CMAKE_SOURCE_DIR}/scripts/pe-signable.py ${CMAKE_SOURCE_DIR}/scripts/sign-windows.sh
     COMMENT "Portable folder and ${NOTAREX_PORTABLE_NAME}.zip"
     VERBATIM)
   add_custom_target(portable DEPENDS ${NOTAREX_PORTABLE_ZIP})
@@ -114,6 +128,15 @@ foreach(entry ${entries})
   if(target MATCHES "\\.(exe|dll)$" AND NOTAREX_STRIP)
     execute_process(COMMAND ${NOTAREX_STRIP} --strip-unneeded ${NOTAREX_PORTABLE_DIR}/${target}
                     COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  # The programs: signable, and signed when signing is on.
+  if(target MATCHES "^notarex(-runner)?\\.exe$")
+    execute_process(COMMAND ${NOTAREX_PYTHON} ${NOTAREX_SIGNABLE} ${NOTAREX_PORTABLE_DIR}/${target}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    if(NOTAREX_SIGN_SCRIPT)
+      execute_process(COMMAND bash ${NOTAREX_SIGN_SCRIPT} ${NOTAREX_PORTABLE_DIR}/${target}
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()
 endforeach()
 # The same bytes from every build of one commit: every file with the same mode and the

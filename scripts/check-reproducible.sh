@@ -6,6 +6,8 @@
 # byte for byte. Where they differ, diffoscope shows where, and the check fails.
 # The builds are Release builds of the programs alone (no tests), compiled without
 # ccache, so that each build really compiles.
+# The artefacts compared are the unsigned ones: scripts/release.sh signs them last, and
+# removing those signatures gives these bytes back (tests/release/signing_check.sh).
 #   scripts/check-reproducible.sh [work folder]   (default .cache/reproducible)
 set -euo pipefail
 cd "$(dirname "$0")/.."

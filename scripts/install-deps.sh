@@ -10,7 +10,8 @@
 #                screen capture, the Japanese locale)
 #   windows      what the Windows build and its tests under Wine need besides (the
 #                MinGW-w64 cross-compiler, Qt's host tools, GoogleTest's sources, Wine,
-#                zip, NSIS for the installer, the Japanese locale)
+#                zip, NSIS for the installer, the Japanese locale; signing the
+#                release: osslsigncode, openssl, gnupg, unzip)
 # Does nothing when they are all there already. One package a line.
 set -euo pipefail
 
@@ -38,6 +39,7 @@ base=(
   xdotool
   clang
   libclang-rt-14-dev
+  python3-jsonschema
 )
 ci=(
   clang-format
@@ -66,6 +68,10 @@ windows=(
   zip
   nsis
   locales
+  osslsigncode
+  openssl
+  gnupg
+  unzip
 )
 
 packages=("${base[@]}")

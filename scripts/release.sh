@@ -10,6 +10,18 @@
 # those of the commit) or when the top entry of NEWS.md does not name that version.
 # The builds are reproducible (cmake/Reproducible.cmake): their time is the commit's
 # date unless SOURCE_DATE_EPOCH says otherwise.
+# Beside each artefact, <artefact>.spdx.json: its bill of materials (SPDX 2.3,
+# scripts/sbom.py), checked against schemas/spdx-schema.json.
+# Signing, last, on the reproducible (unsigned) files:
+#   NOTAREX_SIGN_CERT, NOTAREX_SIGN_KEY  a PEM certificate (chain) and its key: the
+#       programs of the zip and of the installer, the installer and the uninstaller it
+#       writes get an Authenticode signature (scripts/sign-windows.sh; a timestamp from
+#       the RFC 3161 server NOTAREX_SIGN_TIMESTAMP when set). Removing the signatures
+#       (osslsigncode remove-signature) gives back the unsigned programs of the
+#       reproducible build, and the installer as makensis wrote it: checked here.
+#   NOTAREX_GPG_KEY  a key of the caller's keyring: SHA256SUMS.asc, an armoured detached
+#       OpenPGP signature of SHA256SUMS.
+# Without them, the files are not signed, and the release says so on one line each.
 #   bash scripts/release.sh
 set -euo pipefail
 
@@ -39,6 +51,100 @@ news_names_version() {
   fi
 }
 
+# Reads the signing variables: sets sign_windows to 1 when the Windows files are to be
+# signed, says on one line what will not be signed; fails when a variable names nothing
+# usable.
+signing_settings() {
+  sign_windows=0
+  if [ -n "${NOTAREX_SIGN_CERT:-}" ] || [ -n "${NOTAREX_SIGN_KEY:-}" ]; then
+    if [ ! -r "${NOTAREX_SIGN_CERT:-}" ] || [ ! -r "${NOTAREX_SIGN_KEY:-}" ]; then
+      echo "release: NOTAREX_SIGN_CERT and NOTAREX_SIGN_KEY must both name readable files" >&2
+      return 1
+    fi
+    sign_windows=1
+  else
+    echo "release: the Windows files will not be signed (NOTAREX_SIGN_CERT and NOTAREX_SIGN_KEY are not set)"
+  fi
+  if [ -n "${NOTAREX_GPG_KEY:-}" ]; then
+    if ! gpg --batch --list-secret-keys -- "$NOTAREX_GPG_KEY" >/dev/null 2>&1; then
+      echo "release: NOTAREX_GPG_KEY names no secret key of the keyring" >&2
+      return 1
+    fi
+  else
+    echo "release: SHA256SUMS will not be signed (NOTAREX_GPG_KEY is not set)"
+  fi
+}
+
+# Makes the Windows build's zip and installer again with signed programs and a signed
+# uninstaller (NOTAREX_SIGN, cmake/Portable.cmake), then signs the installer, keeping a
+# copy of it as makensis wrote it (<installer>.unsigned).
+sign_windows_build() {
+  local build=$1 installer
+  cmake -S . -B "$build" -DNOTAREX_SIGN=ON >/dev/null
+  cmake --build "$build" --target installer
+  installer=$(echo "$build"/notarex-runner-*-setup.exe)
+  cp -- "$installer" "$installer.unsigned"
+  bash scripts/sign-windows.sh "$installer"
+}
+
+# Checks that removing the signatures from the signed zip's programs gives the programs of
+# the unsigned zip, and from the signed installer the installer as makensis wrote it.
+#   check_signature_removal <unsigned zip> <signed zip> <installer before signing> <signed installer>
+check_signature_removal() {
+  local unsigned_zip=$1 signed_zip=$2 unsigned_installer=$3 signed_installer=$4 work name
+  work=$(mktemp -d)
+  unzip -q -d "$work/unsigned" "$unsigned_zip"
+  unzip -q -d "$work/signed" "$signed_zip"
+  for name in notarex-runner.exe notarex.exe; do
+    set -- "$work"/signed/*/"$name"
+    osslsigncode remove-signature -in "$1" -out "$work/$name" >/dev/null
+    if ! cmp -s "$work/$name" "$work/unsigned/${1#"$work/signed/"}"; then
+      echo "release: $name without its signature is not the reproducible program" >&2
+      rm -rf "$work"
+      return 1
+    fi
+  done
+  osslsigncode remove-signature -in "$signed_installer" -out "$work/installer.exe" >/dev/null
+  if ! cmp -s "$work/installer.exe" "$unsigned_installer"; then
+    echo "release: $(basename "$signed_installer") without its signature is not the installer makensis wrote" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  rm -rf "$work"
+  echo "release: removing the signatures gives back the unsigned files"
+}
+
+# Writes and checks <artefact>.spdx.json for each artefact in the folder $1; $2 is the
+# Windows build the zip and the installer come from.
+write_boms() {
+  local dist=$1 windows_build=$2 artefact
+  for artefact in "$dist"/*.deb "$dist"/*.zip "$dist"/*-setup.exe; do
+    [ -f "$artefact" ] || continue
+    case $artefact in
+      *.deb) python3 scripts/sbom.py deb "$artefact" ;;
+      *.zip) python3 scripts/sbom.py zip "$artefact" "$windows_build" ;;
+      *.exe) python3 scripts/sbom.py installer "$artefact" "$windows_build" ;;
+    esac
+    python3 tests/release/sbom_check.py "$artefact" >/dev/null || {
+      python3 tests/release/sbom_check.py "$artefact" >&2
+      return 1
+    }
+  done
+}
+
+# Signs $1/SHA256SUMS with the key NOTAREX_GPG_KEY: $1/SHA256SUMS.asc.
+sign_checksums() {
+  local dist=$1
+  rm -f "$dist/SHA256SUMS.asc"
+  gpg --batch --yes --quiet --local-user "$NOTAREX_GPG_KEY" --armor --detach-sign \
+    --output "$dist/SHA256SUMS.asc" "$dist/SHA256SUMS"
+  gpg --batch --quiet --verify "$dist/SHA256SUMS.asc" "$dist/SHA256SUMS" 2>/dev/null || {
+    echo "release: the signature of SHA256SUMS does not verify" >&2
+    return 1
+  }
+  echo "release: signed SHA256SUMS (SHA256SUMS.asc)"
+}
+
 main() {
   cd "$(dirname "$0")/.."
   local version
@@ -48,6 +154,7 @@ main() {
     exit 1
   fi
   news_names_version NEWS.md "$version" || exit 1
+  signing_settings || exit 1
   if [ -n "$(git status --porcelain)" ]; then
     echo "release: the checkout has changes that are not committed:" >&2
     git status --short >&2
@@ -58,7 +165,7 @@ main() {
 
   rm -rf build-release dist
   bash scripts/package.sh build-release/linux
-  bash scripts/build-windows.sh build-release/windows -DNOTAREX_TESTS=OFF
+  bash scripts/build-windows.sh build-release/windows -DNOTAREX_TESTS=OFF -DNOTAREX_SIGN=OFF
 
   mkdir dist
   local deb=build-release/linux/notarex-runner_${version}_amd64.deb
@@ -77,7 +184,21 @@ main() {
     cp -- "$artefact" dist/
   done
   shopt -u nullglob
+  if [ "$sign_windows" = 1 ]; then
+    # The reproducible files stay in build-release/unsigned/ to compare with.
+    local installer=build-release/windows/notarex-runner-${version}-setup.exe
+    mkdir build-release/unsigned
+    mv -- dist/"$(basename "$zip")" dist/"$(basename "$installer")" build-release/unsigned/
+    sign_windows_build build-release/windows
+    cp -- "$zip" "$installer" dist/
+    check_signature_removal build-release/unsigned/"$(basename "$zip")" "$zip" \
+      "$installer.unsigned" "$installer"
+  fi
+  write_boms dist build-release/windows
   (cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+  if [ -n "${NOTAREX_GPG_KEY:-}" ]; then
+    sign_checksums dist
+  fi
   echo "== dist/"
   (cd dist && ls -l)
 }

@@ -43,6 +43,11 @@ ManifestDPIAware true
 
 Name "${PRODUCT_NAME}"
 OutFile "${NOTAREX_OUTFILE}"
+; NOTAREX_SIGN_SCRIPT (given when signing is on): the script that signs the uninstaller
+; before it is packed into the installer.
+!ifdef NOTAREX_SIGN_SCRIPT
+  !uninstfinalize 'bash "${NOTAREX_SIGN_SCRIPT}" "%1"' = 0
+!endif
 BrandingText "${PRODUCT_NAME} ${NOTAREX_VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
