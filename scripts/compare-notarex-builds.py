@@ -13,7 +13,8 @@ no header, empty, garbage, a folder, a FIFO, a path through a file, a missing fi
 two inputs with one output name, the same file given twice, an output name taken by a
 folder, a working folder that cannot be written, a file size limit that stops the
 writing part-way; and a run of many small files mixing all of these. Some runs use the
-Japanese messages.
+Japanese messages; some send standard output and error into one pipe, so that the
+order of the lines across both shows.
 
 usage: compare-notarex-builds.py --reference OLD/notarex --candidate NEW/notarex
                                  [--workers 1,2,8]
@@ -158,7 +159,7 @@ def generated_files(rng):
 
 class Case:
     def __init__(self, name, files, args, cwd_override=None, fifo=None, folders=(),
-                 fsize=None, japanese=False, style="/x1"):
+                 fsize=None, japanese=False, style="/x1", combined=False):
         self.name = name
         self.files = files          # relative path -> bytes
         self.args = args            # inputs
@@ -168,6 +169,7 @@ class Case:
         self.fsize = fsize
         self.japanese = japanese
         self.style = style
+        self.combined = combined  # standard output and error into one pipe
 
 
 def snapshot(folder):
@@ -185,6 +187,22 @@ def snapshot(folder):
     return result
 
 
+def japanese_locale_path(base):
+    """LOCPATH for ja_JP.UTF-8: "" when the system has it, else made with localedef."""
+    if "ja_JP.utf8" in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout:
+        return ""
+    folder = Path(base) / "locales"
+    folder.mkdir()
+    made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", str(folder / "ja_JP.UTF-8")],
+                          capture_output=True)
+    if made.returncode not in (0, 1) or not (folder / "ja_JP.UTF-8").exists():
+        sys.exit("cannot make the locale ja_JP.UTF-8 (package locales)")
+    return str(folder)
+
+
+LOCPATH = ""
+
+
 def run(binary, extra, case, base):
     work = Path(tempfile.mkdtemp(dir=base))
     for rel, content in case.files.items():
@@ -200,6 +218,8 @@ def run(binary, extra, case, base):
     env["LANG"] = "ja_JP.UTF-8" if case.japanese else "C.UTF-8"
     if case.japanese:
         env["LANGUAGE"] = "ja"
+        if LOCPATH:
+            env["LOCPATH"] = LOCPATH
     cwd = case.cwd_override or work
     args = [a.replace("@WORK@", str(work)) for a in case.args]
 
@@ -208,7 +228,10 @@ def run(binary, extra, case, base):
             resource.setrlimit(resource.RLIMIT_FSIZE, (case.fsize, case.fsize))
 
     proc = subprocess.run([binary] + extra + [case.style] + args, cwd=cwd, env=env,
-                          capture_output=True, preexec_fn=limits, timeout=600)
+                          stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT if case.combined else subprocess.PIPE,
+                          preexec_fn=limits, timeout=600)
+    proc.stderr = proc.stderr or b""
     out = proc.stdout.replace(str(work).encode(), b"@WORK@")
     err = proc.stderr.replace(str(work).encode(), b"@WORK@")
     files = snapshot(work)
@@ -251,6 +274,12 @@ def cases(rng):
     result.append(Case("file size limit", {"big.mid": gen["running-status.mid"], "a.mid": real[some[0]],
                                            "many.mid": gen["many-tracks.mid"]},
                        ["a.mid", "big.mid", "many.mid"], fsize=20000))
+    for case in list(result[-9:]):
+        if case.name.startswith(("all files, one run", "one output name for", "unreadable",
+                                 "file size")):
+            result.append(Case(case.name + ", one stream", case.files, case.args,
+                               case.cwd_override, case.fifo, case.folders, case.fsize,
+                               case.japanese, case.style, combined=True))
     many = {}
     pool = list(everything.items())
     for i in range(300):
@@ -267,11 +296,15 @@ def main():
     parser.add_argument("--workers", default="1,2,8")
     parser.add_argument("--seed", type=int, default=26)
     args = parser.parse_args()
+    args.reference = os.path.abspath(args.reference)
+    args.candidate = os.path.abspath(args.candidate)
     variants = [[f"--workers={n}"] for n in args.workers.split(",")] + [[]]
     base = tempfile.mkdtemp(prefix="notarex-compare-")
     failures = 0
     runs = 0
+    global LOCPATH
     try:
+        LOCPATH = japanese_locale_path(base)
         for case in cases(random.Random(args.seed)):
             expected = run(args.reference, [], case, base)
             for extra in variants:
