@@ -12,7 +12,7 @@ style, format 0, 1 and 2, SMPTE division); broken files (cut short, bad chunk le
 no header, empty, garbage, a folder, a FIFO, a path through a file, a missing file);
 two inputs with one output name, the same file given twice, an output name taken by a
 folder, a working folder that cannot be written, a file size limit that stops the
-writing part-way; and a run of many small files mixing all of these. Some runs use the
+writing part-way, a limit of the address space; and a run of many small files mixing all of these. Some runs use the
 Japanese messages; some send standard output and error into one pipe, so that the
 order of the lines across both shows.
 
@@ -159,7 +159,7 @@ def generated_files(rng):
 
 class Case:
     def __init__(self, name, files, args, cwd_override=None, fifo=None, folders=(),
-                 fsize=None, japanese=False, style="/x1", combined=False):
+                 fsize=None, japanese=False, style="/x1", combined=False, memory=None):
         self.name = name
         self.files = files          # relative path -> bytes
         self.args = args            # inputs
@@ -170,6 +170,7 @@ class Case:
         self.japanese = japanese
         self.style = style
         self.combined = combined  # standard output and error into one pipe
+        self.memory = memory      # RLIMIT_AS, bytes
 
 
 def snapshot(folder):
@@ -226,6 +227,8 @@ def run(binary, extra, case, base):
     def limits():
         if case.fsize is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (case.fsize, case.fsize))
+        if case.memory is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (case.memory, case.memory))
 
     proc = subprocess.run([binary] + extra + [case.style] + args, cwd=cwd, env=env,
                           stdout=subprocess.PIPE,
@@ -280,6 +283,8 @@ def cases(rng):
             result.append(Case(case.name + ", one stream", case.files, case.args,
                                case.cwd_override, case.fifo, case.folders, case.fsize,
                                case.japanese, case.style, combined=True))
+    result.append(Case("all files, memory limited", everything, sorted(everything),
+                       memory=64 << 20))
     many = {}
     pool = list(everything.items())
     for i in range(300):

@@ -1,11 +1,13 @@
 #include "tools/notarex/program/ordered_conversions.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_set>
 
 #include "core/text/path_rules.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/output_key.h"
+#include "tools/notarex/program/program_io.h"
 
 namespace notarex::midi {
 
@@ -22,7 +24,7 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   if (workers <= 1 || inputs.size() <= 1) {
     return;
   }
-  if (std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
+  if (MemoryIsLimited() || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
     return;
   }
   // No conversion changes an input, so the claims come out as the program's own later.
@@ -46,8 +48,15 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   }
   window_ = 2 * count;
   threads_.reserve(count);
-  for (std::size_t t = 0; t < count; ++t) {
-    threads_.emplace_back(&OrderedConversions::Work, this);
+  try {
+    for (std::size_t t = 0; t < count; ++t) {
+      threads_.emplace_back(&OrderedConversions::Work, this);
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones started do the work.
+  }
+  if (threads_.empty()) {
+    std::fill(toWorkers_.begin(), toWorkers_.end(), false);
   }
 }
 

@@ -20,7 +20,8 @@
 // again), less each input whose output may name the file of an earlier one's (the
 // same OutputKey): that one is converted when the program comes to it, after every
 // earlier conversion has ended. A run whose inputs a conversion could replace
-// (MayBeAnOutput) has one worker: the program itself.
+// (MayBeAnOutput), or that runs under a memory limit (MemoryIsLimited), has one worker:
+// the program itself.
 //
 // At most twice as many results as workers wait to be taken, so that memory holds one
 // input per worker and a few lines of messages, whatever the number of inputs.

@@ -21,6 +21,11 @@ void PrepareProcess();
 // runtime's argv is not used.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// True when the process runs under a limit of its memory (Linux: RLIMIT_AS or
+// RLIMIT_DATA; Windows: never told), where files converted at once could fail for want of
+// memory that one after another would not.
+bool MemoryIsLimited();
+
 // The working folder's full path, for messages; "." when the system does not tell.
 std::string WorkingFolder();
 

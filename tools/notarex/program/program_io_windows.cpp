@@ -20,6 +20,10 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   return words;
 }
 
+bool MemoryIsLimited() {
+  return false;
+}
+
 std::string WorkingFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) {
