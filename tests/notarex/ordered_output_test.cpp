@@ -32,6 +32,21 @@ const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
 #endif
 
+// The lines as the program writes them: on Windows the inputs' "/" read as "\\" (as
+// the system reads it) and line ends as CR LF (redirected streams through the C runtime).
+// The expected lines hold no other "/".
+std::string AsWritten(std::string lines) {
+#ifdef _WIN32
+  std::string out;
+  for (const char c : lines) {
+    out += c == '/' ? std::string("\\") : c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return out;
+#else
+  return lines;
+#endif
+}
+
 // About 1.6 MB of notes, with 3 bytes after its end: converted, with a warning.
 std::string BigWithWarning() {
   ByteVector body = testing::NoteTrackBody(200000);
@@ -70,23 +85,24 @@ TEST_P(OrderedOutput, IsTheSequentialRunsWhateverTheWorkers) {
   const testing::ProgramRun run = RunProgram(argv, work.Path());
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out,
-            "big.mid -> big.mus\n"
-            "a/song.mid -> song.mus\n"
-            "a/song.mid -> song.mus\n"
-            "small.mid -> small.mus\n");
-  EXPECT_EQ(run.err,
-            "notarex: big.mid: warning: track 1: 3 bytes after the end-of-track event not read\n"
-            "notarex: late-bad.mid: warning: track 2 declares 93 bytes, but the file ends after "
-            "83\n"
-            "notarex: late-bad.mid: track 2: data byte 0x45 without a running status at offset "
-            "1600035\n"
-            "notarex: b/song.mid: not converted: its output name song.mus is already taken by "
-            "a/song.mid in this run\n"
-            "notarex: text.mid: not a MIDI file (no \"MThd\" header)\n"
-            "notarex: song.mid: not converted: its output name song.mus is already taken by "
-            "a/song.mid in this run\n"
-            "notarex: empty.mid: empty file\n");
+  EXPECT_EQ(run.out, AsWritten("big.mid -> big.mus\n"
+                               "a/song.mid -> song.mus\n"
+                               "a/song.mid -> song.mus\n"
+                               "small.mid -> small.mus\n"));
+  EXPECT_EQ(
+      run.err,
+      AsWritten(
+          "notarex: big.mid: warning: track 1: 3 bytes after the end-of-track event not read\n"
+          "notarex: late-bad.mid: warning: track 2 declares 93 bytes, but the file ends after "
+          "83\n"
+          "notarex: late-bad.mid: track 2: data byte 0x45 without a running status at offset "
+          "1600035\n"
+          "notarex: b/song.mid: not converted: its output name song.mus is already taken by "
+          "a/song.mid in this run\n"
+          "notarex: text.mid: not a MIDI file (no \"MThd\" header)\n"
+          "notarex: song.mid: not converted: its output name song.mus is already taken by "
+          "a/song.mid in this run\n"
+          "notarex: empty.mid: empty file\n"));
   EXPECT_THAT(ListFolder(work.Path()),
               ElementsAre("a", "b", "big.mid", "big.mus", "empty.mid", "late-bad.mid", "small.mid",
                           "small.mus", "song.mid", "song.mus", "text.mid"));
