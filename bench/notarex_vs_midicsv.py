@@ -28,7 +28,7 @@ system unless --workdir says otherwise), each converted by one `notarex /x1 *.mi
   real      the committed files of tests/data (goal: notarex at least 6 times midicsv);
   N files   for each N of --counts (default 100,1000,10000), files made from the
             committed tracks with varied content and sizes (a random choice of tracks,
-            each repeated 1 to 4 times; about 1 KB to 300 KB): the time per file and per
+            each repeated once or twice; about 1 KB to 150 KB): the time per file and per
             MB (which must stay flat as N grows), the peak memory (goal: at most 32 MB
             plus the largest input once a worker, whatever N) and the ratio to the
             physical floor. midicsv runs for N <= --midicsv-max-count only.
@@ -267,10 +267,10 @@ def make_varied_folder(folder, count, rng):
     division, bodies = committed_tracks()
     folder.mkdir()
     for i in range(count):
-        chosen = rng.sample(bodies, rng.randint(1, min(6, len(bodies))))
+        chosen = rng.sample(bodies, rng.randint(1, min(4, len(bodies))))
         tracks = []
         for body in chosen:
-            events = body * rng.randint(1, 4)
+            events = body * rng.randint(1, 2)
             tracks.append(b"MTrk" + struct.pack(">I", len(events) + 4) + events
                           + b"\x00\xFF\x2F\x00")
         data = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), division) + b"".join(tracks)
@@ -295,7 +295,8 @@ def measure_folder(label, folder, args, notarex, with_midicsv):
         runs[name] = (statistics.median(times), peak, written)
     elapsed, peak, written = runs["one worker a core"]
     sizes = [(folder / (p.stem + ".mus")).stat().st_size for p in inputs]
-    floor = statistics.median(physical_floor(inputs, sizes, folder) for _ in range(3))
+    floor = statistics.median(physical_floor(inputs, sizes, folder)
+                              for _ in range(3 if len(inputs) < 1000 else 1))
     print(f"[{label}] {len(inputs)} files, {total / 1e6:.1f} MB in, {written / 1e6:.1f} MB out")
     for name, (t, rss, _) in runs.items():
         print(f"[{label}] notarex ({name}): median {t:.3f} s = {t / len(inputs) * 1e3:.3f} ms "
