@@ -17,17 +17,34 @@ renaming it), while midicsv writes to /dev/null. So that the figures compare the
 programs rather than the disk, the scratch folder is in /dev/shm (memory) when that has
 room; --workdir puts it elsewhere, e.g. on disk to see the cost of the disk.
 
-Goals: notarex at least 2.1 times midicsv's throughput on big.mid, and a peak memory
-of at most 1.5 times the input size plus 20 MB on both files. With --check the exit
-status is 1 when a goal is missed.
+Goals: notarex at least 4 times midicsv's throughput on big.mid and within 3 times the
+physical floor (reading the input and writing as many bytes as notarex writes, measured
+here), and a peak memory of at most the input size plus 32 MB on both files. With
+--check the exit status is 1 when a goal is missed.
+
+--folders adds runs on folders of many files, on disk (the working folder's file
+system unless --workdir says otherwise), each converted by one `notarex /x1 *.mid`
+(with one worker a core, and with --workers=1) against midicsv started once per file:
+  real      the committed files of tests/data (goal: notarex at least 6 times midicsv);
+  N files   for each N of --counts (default 100,1000,10000), files made from the
+            committed tracks with varied content and sizes (a random choice of tracks,
+            each repeated once or twice; about 1 KB to 150 KB): the time per file and per
+            MB (which must stay flat as N grows), the peak memory (goal: at most 32 MB
+            plus the largest input once a worker, whatever N) and the ratio to the
+            physical floor. midicsv runs for N <= --midicsv-max-count only.
+--huge-mb 500 adds one file of that size (as big.mid): time per MB, peak memory
+(goal: input + 32 MB) and the ratio to the physical floor.
 
 usage: notarex_vs_midicsv.py --notarex BUILD/notarex [--midicsv /usr/bin/midicsv]
                               [--size-mb 100] [--long-note-mb 77] [--runs 5]
-                              [--workdir DIR] [--check]
+                              [--workdir DIR] [--check] [--folders]
+                              [--counts 100,1000,10000] [--midicsv-max-count 1000]
+                              [--huge-mb 500] [--skip-big] [--without-workers-option]
 """
 
 import argparse
 import os
+import random
 import shutil
 import statistics
 import struct
@@ -152,6 +169,15 @@ def scratch_parent(requested, size_bytes):
 
 
 def run_once(argv, cwd, stdout):
+    """(seconds, peak resident bytes) of one run. The peak is taken by GNU time where
+    present: the rusage of a child of this Python process counts the Python process's
+    memory from before the exec (about 19 MB), which would hide a small peak."""
+    timer = Path("/usr/bin/time")
+    report = None
+    if timer.exists():
+        handle, report = tempfile.mkstemp(prefix="notarex-bench-time-")
+        os.close(handle)
+        argv = [str(timer), "-f", "%M", "-o", report] + argv
     start = time.perf_counter()
     proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -161,7 +187,11 @@ def run_once(argv, cwd, stdout):
     proc.stderr.close()
     if proc.returncode != 0:
         sys.exit(f"{argv[0]} failed with status {proc.returncode}: {err}")
-    return elapsed, usage.ru_maxrss * 1024  # ru_maxrss is in KiB on Linux
+    peak = usage.ru_maxrss * 1024  # ru_maxrss is in KiB on Linux
+    if report:
+        peak = int(Path(report).read_text().split()[-1]) * 1024
+        os.unlink(report)
+    return elapsed, peak
 
 
 def measure(label, path, args, notarex, work):
@@ -181,16 +211,169 @@ def measure(label, path, args, notarex, work):
     ours_rate = size / statistics.median(ours) / 1e6
     theirs_rate = size / statistics.median(theirs) / 1e6
     ratio = ours_rate / theirs_rate
-    limit = 1.5 * size + 20 * 1024 * 1024
+    limit = size + 32 * 1024 * 1024
     print(f"[{label}] notarex: median {statistics.median(ours):.2f} s, {ours_rate:.1f} MB/s "
           f"(output {output / 1e6:.1f} MB)")
     print(f"[{label}] midicsv: median {statistics.median(theirs):.2f} s, "
           f"{theirs_rate:.1f} MB/s (to /dev/null)")
     print(f"[{label}] throughput ratio notarex/midicsv (median): {ratio:.2f}")
     print(f"[{label}] notarex peak memory: {peak / 1e6:.1f} MB = {peak / size:.2f} x input "
-          f"(goal <= 1.5 x input + 20 MB = {limit / 1e6:.1f} MB)")
+          f"(goal <= input + 32 MB = {limit / 1e6:.1f} MB)")
     (work / (path.stem + ".mus")).unlink()
-    return ratio, peak, limit
+    return ratio, peak, limit, statistics.median(ours), output
+
+
+def physical_floor(inputs, output_sizes, work):
+    """Seconds to read every input and write (and flush to disk, as notarex does) one
+    file of each output size: what no converter can beat on this machine."""
+    block = b"x" * (1 << 20)
+    floor_dir = work / "floor"
+    floor_dir.mkdir(exist_ok=True)
+    start = time.perf_counter()
+    for i, (path, size) in enumerate(zip(inputs, output_sizes)):
+        with open(path, "rb", buffering=0) as f:
+            while f.read(1 << 20):
+                pass
+        fd = os.open(floor_dir / f"{i}.out", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        left = size
+        while left > 0:
+            left -= os.write(fd, block[:min(left, len(block))])
+        os.fsync(fd)
+        os.close(fd)
+    elapsed = time.perf_counter() - start
+    shutil.rmtree(floor_dir)
+    return elapsed
+
+
+def run_notarex_folder(notarex, folder, extra):
+    """(seconds, peak bytes, output bytes) of `notarex [extra] /x1 *.mid` in `folder`."""
+    for old in folder.glob("*.mus"):
+        old.unlink()
+    elapsed, peak = run_once([notarex] + extra + ["/x1", "*.mid"], folder, subprocess.DEVNULL)
+    written = sum(p.stat().st_size for p in folder.glob("*.mus"))
+    return elapsed, peak, written
+
+
+def run_midicsv_each(midicsv, inputs):
+    start = time.perf_counter()
+    with open(os.devnull, "wb") as null:
+        for path in inputs:
+            subprocess.run([midicsv, str(path)], stdout=null, stderr=subprocess.DEVNULL,
+                           check=False)
+    return time.perf_counter() - start
+
+
+def make_varied_folder(folder, count, rng):
+    division, bodies = committed_tracks()
+    folder.mkdir()
+    for i in range(count):
+        chosen = rng.sample(bodies, rng.randint(1, min(4, len(bodies))))
+        tracks = []
+        for body in chosen:
+            events = body * rng.randint(1, 2)
+            tracks.append(b"MTrk" + struct.pack(">I", len(events) + 4) + events
+                          + b"\x00\xFF\x2F\x00")
+        data = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), division) + b"".join(tracks)
+        (folder / f"{i:05d}.mid").write_bytes(data)
+
+
+def measure_folder(label, folder, args, notarex, with_midicsv):
+    """Prints the figures of one folder; returns (ratio or None, peak, largest input)."""
+    inputs = sorted(folder.glob("*.mid"))
+    total = sum(p.stat().st_size for p in inputs)
+    largest = max(p.stat().st_size for p in inputs)
+    runs = {}
+    variants = [("one worker a core", [])]
+    if not args.without_workers_option:
+        variants.append(("--workers=1", ["--workers=1"]))
+    for name, extra in variants:
+        times, peak, written = [], 0, 0
+        for _ in range(args.runs):
+            elapsed, rss, written = run_notarex_folder(notarex, folder, extra)
+            times.append(elapsed)
+            peak = max(peak, rss)
+        runs[name] = (statistics.median(times), peak, written)
+    elapsed, peak, written = runs["one worker a core"]
+    sizes = [(folder / (p.stem + ".mus")).stat().st_size for p in inputs]
+    floor = statistics.median(physical_floor(inputs, sizes, folder)
+                              for _ in range(3 if len(inputs) < 1000 else 1))
+    print(f"[{label}] {len(inputs)} files, {total / 1e6:.1f} MB in, {written / 1e6:.1f} MB out")
+    for name, (t, rss, _) in runs.items():
+        print(f"[{label}] notarex ({name}): median {t:.3f} s = {t / len(inputs) * 1e3:.3f} ms "
+              f"a file, {t / (total / 1e6) * 1e3:.1f} ms a MB; peak memory {rss / 1e6:.1f} MB")
+    print(f"[{label}] physical floor (read the inputs, write and flush as many bytes): "
+          f"{floor:.3f} s; notarex / floor = {elapsed / floor:.2f}")
+    if "--workers=1" in runs:
+        print(f"[{label}] workers over one worker: "
+              f"{runs['--workers=1'][0] / elapsed:.2f} x faster")
+    ratio = None
+    if with_midicsv:
+        theirs = statistics.median(run_midicsv_each(args.midicsv, inputs)
+                                   for _ in range(max(1, args.runs // 2)))
+        ratio = theirs / elapsed
+        print(f"[{label}] midicsv once per file: {theirs:.3f} s; ratio notarex/midicsv "
+              f"(speed): {ratio:.2f}")
+    for old in folder.glob("*.mus"):
+        old.unlink()
+    return ratio, peak, largest
+
+
+def ensure_cache():
+    """The source tree's .cache folder (on disk, never committed)."""
+    cache = SOURCE_DIR / ".cache"
+    cache.mkdir(exist_ok=True)
+    return str(cache)
+
+
+def run_folders(args, notarex, work):
+    met = True
+    base = Path(tempfile.mkdtemp(prefix="notarex-folders-", dir=args.workdir or ensure_cache()))
+    try:
+        real = base / "real"
+        real.mkdir()
+        for path in sorted(DATA_DIR.glob("*.mid")):
+            shutil.copy(path, real / path.name)
+        ratio, peak, largest = measure_folder("real", real, args, notarex, True)
+        if ratio < 6:
+            print("[real] speed goal (>= 6 x midicsv once per file) NOT met")
+            met = False
+        rng = random.Random(26)
+        workers = os.cpu_count() or 1
+        peaks = []
+        for count in (int(c) for c in args.counts.split(",")):
+            folder = base / f"n{count}"
+            make_varied_folder(folder, count, rng)
+            _, peak, largest = measure_folder(f"{count} files", folder, args, notarex,
+                                              count <= args.midicsv_max_count)
+            limit = 32e6 + workers * largest
+            print(f"[{count} files] memory goal (<= 32 MB + {workers} x largest input = "
+                  f"{limit / 1e6:.1f} MB): {'met' if peak <= limit else 'NOT met'}")
+            met = met and peak <= limit
+            peaks.append((count, peak))
+            shutil.rmtree(folder)
+        print("peak memory by number of files: "
+              + ", ".join(f"{c}: {p / 1e6:.1f} MB" for c, p in peaks))
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    return met
+
+
+def run_huge(args, notarex, work):
+    path = work / "huge.mid"
+    tracks, repeat = build_big_file(path, int(args.huge_mb * 1e6))
+    size = path.stat().st_size
+    elapsed, peak = run_once([notarex, "/x1", str(path)], work, subprocess.DEVNULL)
+    output = (work / "huge.mus").stat().st_size
+    (work / "huge.mus").unlink()
+    floor = physical_floor([path], [output], work)
+    limit = size + 32 * 1024 * 1024
+    print(f"[huge] input {size / 1e6:.1f} MB, {tracks} tracks, output {output / 1e6:.1f} MB")
+    print(f"[huge] notarex: {elapsed:.2f} s, {elapsed / (size / 1e6) * 1e3:.1f} ms a MB; "
+          f"floor {floor:.2f} s; notarex / floor = {elapsed / floor:.2f}")
+    print(f"[huge] peak memory {peak / 1e6:.1f} MB (goal <= input + 32 MB = "
+          f"{limit / 1e6:.1f} MB): {'met' if peak <= limit else 'NOT met'}")
+    path.unlink()
+    return peak <= limit
 
 
 def main():
@@ -202,6 +385,13 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workdir")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--folders", action="store_true")
+    parser.add_argument("--counts", default="100,1000,10000")
+    parser.add_argument("--midicsv-max-count", type=int, default=1000)
+    parser.add_argument("--huge-mb", type=float, default=0)
+    parser.add_argument("--skip-big", action="store_true")
+    parser.add_argument("--without-workers-option", action="store_true",
+                        help="for a converter built before --workers: no --workers=1 runs")
     args = parser.parse_args()
 
     notarex = os.path.abspath(args.notarex)
@@ -215,20 +405,33 @@ def main():
         print(f"working folder: {work}")
         met = True
         for label, builder, wanted, ratio_goal in (
-                ("big", build_big_file, size_wanted, 2.1),
-                ("long-note", build_long_note_file, long_wanted, None)):
+                () if args.skip_big else
+                (("big", build_big_file, size_wanted, 4.0),
+                 ("long-note", build_long_note_file, long_wanted, None))):
             path = work / f"{label}.mid"
             tracks, repeat = builder(path, wanted)
             print(f"[{label}] input: {path.stat().st_size / 1e6:.1f} MB, {tracks} tracks, "
                   f"the committed tracks {repeat} times")
-            ratio, peak, limit = measure(label, path, args, notarex, work)
+            ratio, peak, limit, ours, output = measure(label, path, args, notarex, work)
             if ratio_goal is not None and ratio < ratio_goal:
                 print(f"[{label}] throughput goal (>= {ratio_goal}) NOT met")
                 met = False
+            if ratio_goal is not None:
+                floor = statistics.median(physical_floor([path], [output], work)
+                                          for _ in range(3))
+                print(f"[{label}] physical floor (read the input, write and flush as many "
+                      f"bytes): {floor:.2f} s; notarex / floor = {ours / floor:.2f} (goal <= 3)")
+                if ours / floor > 3:
+                    print(f"[{label}] floor goal NOT met")
+                    met = False
             if peak > limit:
                 print(f"[{label}] memory goal NOT met")
                 met = False
             path.unlink()
+        if args.folders:
+            met = run_folders(args, notarex, work) and met
+        if args.huge_mb:
+            met = run_huge(args, notarex, work) and met
         print("goals met" if met else "goals NOT met")
         return 1 if args.check and not met else 0
     finally:

@@ -116,8 +116,9 @@ std::string ResolveSymbolicLinks(std::string path);
 
 #ifndef _WIN32
 // Only POSIX ends a process by signals that a handler can catch.
-// Removes the temporary file of the replacement under way, if it has a name at this
-// moment. Only for a handler of a signal that ends the process: async-signal-safe.
+// Removes the temporary files of the replacements under way (one a thread) that have a
+// name at this moment. Only for a handler of a signal that ends the process:
+// async-signal-safe.
 void RemovePendingTemporaryFileOnSignal();
 #endif
 

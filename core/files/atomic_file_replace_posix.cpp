@@ -36,24 +36,40 @@ using Failure = FileReplaceResult::Failure;
 // Links are followed at most this many times, like the system does.
 constexpr int kMaxLinkDepth = 40;
 
-// The named temporary file of the replacement under way, for a signal handler. Set
-// before the name exists and cleared once it is gone or renamed. The buffer holds
-// every path the system accepts: a longer one fails to be created (ENAMETOOLONG), so
-// there is never a file whose clean-up this buffer would lose.
-char g_pendingPath[PATH_MAX];
-volatile std::sig_atomic_t g_pendingSet = 0;
+// The named temporary files of the replacements under way, for a signal handler: one
+// slot per thread (the converter writes several outputs at once, one a thread), so that
+// no thread overwrites another's. Set before the name exists and cleared once it is gone
+// or renamed. A buffer holds every path the system accepts: a longer one fails to be
+// created (ENAMETOOLONG), so there is never a file whose clean-up this buffer would lose.
+// The threads beyond the slots leave their files to the next replacement of that name.
+constexpr int kPendingSlots = 264;
+char g_pendingPath[kPendingSlots][PATH_MAX];
+volatile std::sig_atomic_t g_pendingSet[kPendingSlots] = {};
+std::atomic<int> g_slotsTaken{0};
+
+// This thread's slot; -1 when all are taken.
+int PendingSlot() {
+  thread_local const int slot = g_slotsTaken.fetch_add(1);
+  return slot < kPendingSlots ? slot : -1;
+}
 
 void SetPending(const std::string& path) {
-  g_pendingSet = 0;
+  const int slot = PendingSlot();
+  if (slot < 0) {
+    return;
+  }
+  g_pendingSet[slot] = 0;
   // A path this long is refused by open() and link() alike; nothing to clean up.
-  if (path.size() < sizeof g_pendingPath) {
-    std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
-    g_pendingSet = 1;
+  if (path.size() < sizeof g_pendingPath[slot]) {
+    std::memcpy(g_pendingPath[slot], path.c_str(), path.size() + 1);
+    g_pendingSet[slot] = 1;
   }
 }
 
 void ClearPending() {
-  g_pendingSet = 0;
+  if (const int slot = PendingSlot(); slot >= 0) {
+    g_pendingSet[slot] = 0;
+  }
 }
 
 std::atomic<unsigned long> g_nameCounter{0};
@@ -404,8 +420,10 @@ FileReplaceResult CheckReplaceable(const std::string& path, bool& exists) {
 }
 
 void RemovePendingTemporaryFileOnSignal() {
-  if (g_pendingSet != 0) {
-    ::unlink(g_pendingPath);
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    if (g_pendingSet[slot] != 0) {
+      ::unlink(g_pendingPath[slot]);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/notarex/japanese_locale.h"
+#include "tests/notarex/midi_builder.h"
 #include "tests/notarex/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -141,6 +142,27 @@ TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
                 folder +
                 "\n"
                 "First failure: bad.mid: not a MIDI file (no \"MThd\" header)\n"
+                "--\n");
+}
+
+TEST_F(DesktopNotice, TellsTheFirstFailureInInputOrderWhateverTheWorkers) {
+  // The first input fails only once it is read through; the second at once.
+  WriteFile(work_ / "late-bad.mid", testing::AsString(testing::BigFileFailingLate()));
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const testing::ProgramRun run =
+      RunProgram({kNotarex, "--workers=4", "/x1", "late-bad.mid", "bad.mid", "good.mid"},
+                 work_.Path(), options);
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  EXPECT_EQ(Received(),
+            "notarex\nnotarex-runner\nnotarex-runner\n2\n"
+            "notarex: 1 file converted, 2 failed\n"
+            "Output folder: " +
+                folder +
+                "\n"
+                "First failure: late-bad.mid: track 2: data byte 0x45 without a running status at "
+                "offset 1600035\n"
                 "--\n");
 }
 

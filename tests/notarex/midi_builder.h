@@ -94,6 +94,30 @@ inline ByteVector Rmid(const ByteVector& smf) {
   return out;
 }
 
+// The body of a track of `notes` notes of one beat (at 96 ticks a quarter) each, without
+// its end-of-track event: 8 bytes a note.
+inline ByteVector NoteTrackBody(int notes) {
+  ByteVector body;
+  for (int i = 0; i < notes; ++i) {
+    Append(body, {0, 0x90, 40 + i % 40, 100, 0x60, 0x80, 40 + i % 40, 0});
+  }
+  return body;
+}
+
+// About 1.6 MB of good notes in track 1; track 2 declares 10 bytes more than the file
+// holds (a warning) and begins with a data byte without a running status (the error at
+// offset 1600035), found only after the whole file is read.
+inline ByteVector BigFileFailingLate() {
+  ByteVector track1 = NoteTrackBody(200000);
+  Append(track1, {0, 0xFF, 0x2F, 0});
+  ByteVector track2;
+  Append(track2, {0, 0x45, 0x40});
+  const ByteVector notes = NoteTrackBody(10);
+  track2.insert(track2.end(), notes.begin(), notes.end());
+  return Concat({Header(1, 2, 96), Chunk("MTrk", track1),
+                 Chunk("MTrk", track2, static_cast<long long>(track2.size()) + 10)});
+}
+
 inline std::string AsString(const ByteVector& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }

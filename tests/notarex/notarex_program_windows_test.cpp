@@ -281,7 +281,7 @@ TEST_F(NotarexExe, ExitsWithTheStatusOfTheRun) {
     std::string out;
     std::string err;
   } rows[] = {
-      {"no parameters", {}, 0, "usage: notarex /x<style>", ""},
+      {"no parameters", {}, 0, "usage: notarex [--workers=N] /x<style>", ""},
       {"version", {"--version"}, 0, "notarex " NOTAREX_PROJECT_VERSION "\r\n", ""},
       {"all converted", {"/x1", "good.mid"}, 0, "good.mid -> good.mus", ""},
       {"some failed",

@@ -12,6 +12,7 @@
 #include "tools/notarex/program/converter_args.h"
 #include "tools/notarex/program/desktop_notice.h"
 #include "tools/notarex/program/message_language.h"
+#include "tools/notarex/program/ordered_conversions.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/program_io.h"
 #include "tools/notarex/texts/messages.h"
@@ -73,14 +74,17 @@ int main(int argc, char** argv) {
       outcome.firstFailure = input + ": " + message;
     }
   };
-  for (const std::string& input : inputs.files) {
+  // Several files are converted at once; their lines come out in input order.
+  OrderedConversions conversions(inputs.files, parsed.style, parsed.workers);
+  for (std::size_t index = 0; index < inputs.files.size(); ++index) {
+    const std::string& input = inputs.files[index];
     const std::string outputName = notarex::OutputNameOf(input);
     if (const auto earlier = claims.Claim(input, outputName)) {
       fail(input, Format(Tr("not converted: its output name %s is already taken by %s in this run"),
                          {outputName, *earlier}));
       continue;
     }
-    const ConvertResult result = ConvertFile(input, parsed.style);
+    const ConvertResult result = conversions.Take(index);
     for (const std::string& warning : result.warnings) {
       Report(input, Format(Tr("warning: %s"), {warning}));
     }

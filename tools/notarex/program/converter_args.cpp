@@ -13,10 +13,38 @@ constexpr bool kSlashQuestionIsHelp = true;
 constexpr bool kSlashQuestionIsHelp = false;
 #endif
 
+// The N of "--workers=N": digits only, 1 to kMaxWorkers; 0 when it is none.
+unsigned WorkerCount(const std::string& value) {
+  if (value.empty() || value.size() > 4 ||
+      value.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  const unsigned count = static_cast<unsigned>(std::stoul(value));
+  return count <= kMaxWorkers ? count : 0;
+}
+
 }  // namespace
 
-ConverterArgs ParseConverterArgs(const std::vector<std::string>& args) {
+ConverterArgs ParseConverterArgs(const std::vector<std::string>& allArgs) {
   ConverterArgs result;
+  std::vector<std::string> args = allArgs;
+  if (!args.empty() && args.front().rfind(kWorkersOption, 0) == 0) {
+    const std::string option = args.front();
+    result.workers = WorkerCount(option.substr(std::string(kWorkersOption).size()));
+    if (result.workers == 0) {
+      result.outcome = ConverterArgs::Outcome::Error;
+      result.message = Format(Tr("the number of workers must be a whole number from 1 to %s, "
+                                 "not \"%s\""),
+                              {std::to_string(kMaxWorkers), option.substr(option.find('=') + 1)});
+      return result;
+    }
+    args.erase(args.begin());
+    if (args.empty()) {
+      result.outcome = ConverterArgs::Outcome::Error;
+      result.message = Format(Tr("no note-name switch after %s"), {option});
+      return result;
+    }
+  }
   if (args.empty()) {
     return result;
   }
@@ -70,13 +98,15 @@ const char* UsageText() {
   return Tr(
       "notarex - converts Standard MIDI Files into .mus note lists\n"
       "\n"
-      "usage: notarex /x<style> <file.mid>...\n"
-      "       notarex /x<style> *.mid\n"
+      "usage: notarex [--workers=N] /x<style> <file.mid>...\n"
+      "       notarex [--workers=N] /x<style> *.mid\n"
       "       notarex --help | --version\n"
       "\n"
       "  /x0  Italian note names  (Do Do# Re ... Si)\n"
       "  /x1  English note names  (C C# D ... B)\n"
       "  /x2  German note names   (C Cis D ... B H)\n"
+      "  --workers=N  convert N files at once (1 to 256; default: one per core);\n"
+      "               the output and the messages are the same for every N\n"
       "\n"
       "Each input is written as <name>.mus into the working folder, replacing an\n"
       "existing file of that name. \"*.mid\" converts the .mid files of the working\n"

@@ -5,14 +5,17 @@
 
 #include "tools/notarex/midi/note_names.h"
 
-// The converter's command line: the note-name switch "/x0", "/x1" or "/x2" first,
-// then the input files, one per argument, or the literal pattern "*.mid", which
+// The converter's command line: optionally "--workers=N" (how many files are converted
+// at once, 1 to kMaxWorkers), then the note-name switch "/x0", "/x1" or "/x2", then the
+// input files, one per argument, or the literal pattern "*.mid", which
 // stands for the MIDI files of the working folder. "--help" and "--version" as the
 // first argument ask for the usage text and the version instead.
 
 namespace notarex::midi {
 
 inline constexpr const char* kMidPattern = "*.mid";
+inline constexpr const char* kWorkersOption = "--workers=";
+inline constexpr unsigned kMaxWorkers = 256;
 
 struct ConverterArgs {
   enum class Outcome {
@@ -23,6 +26,7 @@ struct ConverterArgs {
   };
   Outcome outcome = Outcome::Usage;
   NoteNameStyle style = NoteNameStyle::English;
+  unsigned workers = 0;             // 0: one a core (no --workers=N given)
   std::vector<std::string> inputs;  // as given; "*.mid" stays unexpanded
   std::string message;
 };

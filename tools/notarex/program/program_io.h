@@ -15,6 +15,11 @@ namespace notarex::midi {
 // fail anyway; the system shows no error boxes for a drive without its medium.
 void PrepareProcess();
 
+// True when the process runs under a limit of its memory (Linux: RLIMIT_AS or
+// RLIMIT_DATA; Windows: never told), where files converted at once could fail for want of
+// memory that one after another would not.
+bool MemoryIsLimited();
+
 // The working folder's full path, for messages; "." when the system does not tell.
 std::string WorkingFolder();
 

@@ -1,5 +1,6 @@
 #include "tools/notarex/program/program_io.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,16 @@ void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   // One line at a time, so that a reader of the progress sees each file as it is done.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
+bool MemoryIsLimited() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit {};
+    if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string WorkingFolder() {

@@ -11,6 +11,10 @@ void PrepareProcess() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+bool MemoryIsLimited() {
+  return false;
+}
+
 std::string WorkingFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) {

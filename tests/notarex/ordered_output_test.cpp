@@ -1,0 +1,121 @@
+// Several files converted at once (--workers=N) write what one file after another
+// writes: the "<input> -> <output>" lines, the warnings and errors of each file together
+// and in input order, the output names taken by earlier inputs, the files left and the
+// exit status. The inputs are chosen so that a worker that finished early would show:
+// large files, slow to convert or to fail, come before small ones that fail at once.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/notarex/midi_builder.h"
+#include "tests/notarex/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace notarex::midi {
+namespace {
+
+using testing::ByteVector;
+using ::testing::ElementsAre;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempFolder;
+using testing::WriteFile;
+
+#ifdef _WIN32
+const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
+#else
+const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex";
+#endif
+
+// The lines as the program writes them: on Windows the inputs' "/" read as "\\" (as
+// the system reads it) and line ends as CR LF (redirected streams through the C runtime).
+// The expected lines hold no other "/".
+std::string AsWritten(std::string lines) {
+#ifdef _WIN32
+  std::string out;
+  for (const char c : lines) {
+    out += c == '/' ? std::string("\\") : c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return out;
+#else
+  return lines;
+#endif
+}
+
+// About 1.6 MB of notes, with 3 bytes after its end: converted, with a warning.
+std::string BigWithWarning() {
+  ByteVector body = testing::NoteTrackBody(200000);
+  testing::Append(body, {0, 0xFF, 0x2F, 0, 1, 2, 3});
+  return testing::AsString(
+      testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)}));
+}
+
+struct WorkersCase {
+  const char* name;
+  std::vector<std::string> option;  // before the note-name switch
+};
+
+class OrderedOutput : public ::testing::TestWithParam<WorkersCase> {};
+
+TEST_P(OrderedOutput, IsTheSequentialRunsWhateverTheWorkers) {
+  TempFolder work;
+  const std::string real = ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-12.mid");
+  std::filesystem::create_directories(testing::PathOf(work / "a"));
+  std::filesystem::create_directories(testing::PathOf(work / "b"));
+  WriteFile(work / "big.mid", BigWithWarning());
+  WriteFile(work / "late-bad.mid", testing::AsString(testing::BigFileFailingLate()));
+  WriteFile(work / "a/song.mid", real);
+  WriteFile(work / "b/song.mid", real);
+  WriteFile(work / "song.mid", real);
+  WriteFile(work / "small.mid", real);
+  WriteFile(work / "text.mid", "not MIDI at all\n");
+  WriteFile(work / "empty.mid", "");
+
+  std::vector<std::string> argv = {kNotarex};
+  argv.insert(argv.end(), GetParam().option.begin(), GetParam().option.end());
+  for (const char* arg : {"/x1", "big.mid", "a/song.mid", "late-bad.mid", "b/song.mid", "text.mid",
+                          "song.mid", "a/song.mid", "small.mid", "empty.mid"}) {
+    argv.push_back(arg);
+  }
+  const testing::ProgramRun run = RunProgram(argv, work.Path());
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, AsWritten("big.mid -> big.mus\n"
+                               "a/song.mid -> song.mus\n"
+                               "a/song.mid -> song.mus\n"
+                               "small.mid -> small.mus\n"));
+  EXPECT_EQ(
+      run.err,
+      AsWritten(
+          "notarex: big.mid: warning: track 1: 3 bytes after the end-of-track event not read\n"
+          "notarex: late-bad.mid: warning: track 2 declares 93 bytes, but the file ends after "
+          "83\n"
+          "notarex: late-bad.mid: track 2: data byte 0x45 without a running status at offset "
+          "1600035\n"
+          "notarex: b/song.mid: not converted: its output name song.mus is already taken by "
+          "a/song.mid in this run\n"
+          "notarex: text.mid: not a MIDI file (no \"MThd\" header)\n"
+          "notarex: song.mid: not converted: its output name song.mus is already taken by "
+          "a/song.mid in this run\n"
+          "notarex: empty.mid: empty file\n"));
+  EXPECT_THAT(ListFolder(work.Path()),
+              ElementsAre("a", "b", "big.mid", "big.mus", "empty.mid", "late-bad.mid", "small.mid",
+                          "small.mus", "song.mid", "song.mus", "text.mid"));
+  EXPECT_THAT(ReadFile(work / "song.mus"),
+              ::testing::StartsWith("notarex-mus 1\nsource: \"song.mid\"\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrderedOutput,
+                         ::testing::Values(WorkersCase{"OneWorker", {"--workers=1"}},
+                                           WorkersCase{"TwoWorkers", {"--workers=2"}},
+                                           WorkersCase{"EightWorkers", {"--workers=8"}},
+                                           WorkersCase{"OneACore", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarex::midi

@@ -1,0 +1,110 @@
+#include "tools/notarex/program/ordered_conversions.h"
+
+#include <algorithm>
+#include <system_error>
+#include <unordered_set>
+
+#include "core/text/path_rules.h"
+#include "tools/notarex/program/output_claims.h"
+#include "tools/notarex/program/output_key.h"
+#include "tools/notarex/program/program_io.h"
+
+namespace notarex::midi {
+
+unsigned DefaultWorkerCount() {
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style,
+                                       unsigned workers)
+    : inputs_(inputs), style_(style), toWorkers_(inputs.size(), false) {
+  if (workers == 0) {
+    workers = DefaultWorkerCount();
+  }
+  if (workers <= 1 || inputs.size() <= 1) {
+    return;
+  }
+  if (MemoryIsLimited() || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
+    return;
+  }
+  // No conversion changes an input, so the claims come out as the program's own later.
+  OutputClaims claims;
+  std::unordered_set<std::string> keys;
+  std::size_t jobs = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string outputName = OutputNameOf(inputs[i]);
+    if (claims.Claim(inputs[i], outputName)) {
+      continue;  // refused by the program
+    }
+    if (keys.insert(OutputKey(outputName)).second) {
+      toWorkers_[i] = true;
+      ++jobs;
+    }
+  }
+  const std::size_t count = std::min<std::size_t>(workers, jobs);
+  if (count <= 1) {
+    std::fill(toWorkers_.begin(), toWorkers_.end(), false);
+    return;
+  }
+  window_ = 2 * count;
+  threads_.reserve(count);
+  try {
+    for (std::size_t t = 0; t < count; ++t) {
+      threads_.emplace_back(&OrderedConversions::Work, this);
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones started do the work.
+  }
+  if (threads_.empty()) {
+    std::fill(toWorkers_.begin(), toWorkers_.end(), false);
+  }
+}
+
+OrderedConversions::~OrderedConversions() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+}
+
+void OrderedConversions::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    while (next_ < inputs_.size() && !toWorkers_[next_]) {
+      ++next_;
+    }
+    changed_.wait(
+        lock, [this] { return stopping_ || next_ >= inputs_.size() || outstanding_ < window_; });
+    if (stopping_ || next_ >= inputs_.size()) {
+      return;
+    }
+    const std::size_t index = next_++;
+    ++outstanding_;
+    lock.unlock();
+    ConvertResult result = ConvertFile(inputs_[index], style_);
+    lock.lock();
+    done_.emplace(index, std::move(result));
+    changed_.notify_all();
+  }
+}
+
+ConvertResult OrderedConversions::Take(std::size_t index) {
+  if (index >= toWorkers_.size() || !toWorkers_[index]) {
+    return ConvertFile(inputs_[index], style_);
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this, index] { return done_.count(index) != 0; });
+  const auto found = done_.find(index);
+  ConvertResult result = std::move(found->second);
+  done_.erase(found);
+  --outstanding_;
+  lock.unlock();
+  changed_.notify_all();
+  return result;
+}
+
+}  // namespace notarex::midi

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/notarex/program/convert_file.h"
+
+// The conversions of one run, several at once, handed out in input order.
+//
+// Workers convert the inputs ahead of the one the program is at, in input order; the
+// program takes each result in input order (Take) and writes its lines then, so that
+// everything it writes comes out as in a run of one file after another. Which inputs
+// go to the workers is decided when the run starts: the inputs that a sequential run
+// would convert (those whose output name no earlier input holds, and the same file
+// again), less each input whose output may name the file of an earlier one's (the
+// same OutputKey): that one is converted when the program comes to it, after every
+// earlier conversion has ended. A run whose inputs a conversion could replace
+// (MayBeAnOutput), or that runs under a memory limit (MemoryIsLimited), has one worker:
+// the program itself.
+//
+// At most twice as many results as workers wait to be taken, so that memory holds one
+// input per worker and a few lines of messages, whatever the number of inputs.
+
+namespace notarex::midi {
+
+class OrderedConversions {
+ public:
+  // `workers` 0: one a core. 1: no thread; Take converts.
+  OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style, unsigned workers);
+  OrderedConversions(const OrderedConversions&) = delete;
+  OrderedConversions& operator=(const OrderedConversions&) = delete;
+  // Lets the running conversions end and stops the workers.
+  ~OrderedConversions();
+
+  // The conversion of input `index`: a worker's, waited for, or done now. Called in
+  // increasing order of `index`, for the inputs that the program converts.
+  ConvertResult Take(std::size_t index);
+
+  // The number of threads converting (0 when the program converts alone).
+  std::size_t threads() const { return threads_.size(); }
+
+ private:
+  void Work();
+
+  const std::vector<std::string>& inputs_;
+  NoteNameStyle style_;
+  std::vector<bool> toWorkers_;  // decided at the start, per input
+  std::size_t window_ = 0;       // results allowed to wait, taken or not yet started
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;         // the next input a worker may start
+  std::size_t outstanding_ = 0;  // started by a worker, not yet taken
+  bool stopping_ = false;
+  std::map<std::size_t, ConvertResult> done_;
+  std::vector<std::thread> threads_;
+};
+
+// The number of workers when none is asked for: the number of cores, at least 1.
+unsigned DefaultWorkerCount();
+
+}  // namespace notarex::midi
