@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,7 +26,7 @@ namespace {
 using testing::ReadFile;
 using testing::TempFolder;
 
-const std::string kProbe = NOTAREX_BUILD_DIR "/tests/notarex_notice_probe.exe";
+const std::string kProbe = NOTAREX_BUILD_DIR "/notarex_notice_probe.exe";
 const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
 
 std::string Sample(const std::string& name) {
@@ -206,6 +207,11 @@ struct ShownCase {
   std::string text;  // "@" stands for the working folder
 };
 
+// The row's name in the test's name and in messages, instead of its bytes.
+void PrintTo(const ShownCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ShownNotification : public NotificationTest, public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownNotification, TellsTheOutcomeThenEnds) {
@@ -261,6 +267,10 @@ struct SilentCase {
   int exitCode;
   bool waitsForEnter;
 };
+
+void PrintTo(const SilentCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NoNotification : public NotificationTest, public ::testing::TestWithParam<SilentCase> {};
 
