@@ -63,8 +63,8 @@ void SendDesktopNotice(const NoticeText& text) {
     notification.emplace(text);
   }
   if (text.failed) {
-    // The notification stays while the failure is read; Enter removes it, if it is still
-    // there.
+    // The console keeps the failure readable; the notification goes on its own (at its
+    // limit at the latest), or with Enter if it is still there.
     WaitForEnter(text);
     return;
   }
