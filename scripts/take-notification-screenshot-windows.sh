@@ -85,7 +85,7 @@ shot() {
     [ "$light" = 1 ] && break
     sleep 0.5
   done
-  [ "$light" = 1 ] || { echo "no notification showed for $1" >&2; exit 1; }
+  [ "$light" = 1 ] || return 1
   sleep 0.5
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop "$geometry" +repage -strip -bordercolor '#808080' \
@@ -103,11 +103,19 @@ take() {
   for file in "$@"; do
     arguments+=("$(windows_path "$work/曲/$file")")
   done
-  wine explorer /desktop=shell,1024x768 "$(windows_path "$app/notarex-runner.exe")" \
-    "${arguments[@]}" >/dev/null 2>&1 &
-  shot "$name" "$geometry"
-  wineserver -k 2>/dev/null || true
-  wait || true
+  # On a loaded machine the notification may come and go between two looks: a second
+  # try then.
+  for try in 1 2; do
+    wine explorer /desktop=shell,1024x768 "$(windows_path "$app/notarex-runner.exe")" \
+      "${arguments[@]}" >/dev/null 2>&1 &
+    local shown=0
+    shot "$name" "$geometry" && shown=1
+    wineserver -k 2>/dev/null || true
+    wait || true
+    [ "$shown" = 1 ] && return 0
+    echo "no notification showed for $name (try $try)" >&2
+  done
+  return 1
 }
 
 # All converted: the notification and the notification area (the console is hidden).
