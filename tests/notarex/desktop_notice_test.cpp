@@ -223,6 +223,28 @@ TEST_F(DesktopNotice, SaysNothingOnATerminalOrWithoutASessionBus) {
   EXPECT_THAT(ListFolder(work_.Path()), ::testing::ElementsAre("bad.mid", "good.mid", "good.mus"));
 }
 
+TEST_F(DesktopNotice, IsTurnedOffByItsVariableUnlessItIsEmptyOrZero) {
+  const struct {
+    const char* value;
+    bool sent;
+  } rows[] = {{"1", false}, {"yes", false}, {"0", true}, {"", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("NOTAREX_NO_NOTIFICATION=") + row.value);
+    ::unlink(record_.c_str());
+    RunOptions options;
+    options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_},
+                      {"NOTAREX_NO_NOTIFICATION", row.value}};
+    const testing::ProgramRun run = Convert(options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("notarex: bad.mid: not a MIDI file"));
+    if (row.sent) {
+      EXPECT_THAT(Received(), ::testing::HasSubstr("notarex: 2 files converted, 1 failed\n"));
+    } else {
+      EXPECT_EQ(Received(), "");
+    }
+  }
+}
+
 TEST_F(DesktopNotice, NeverFailsTheRunWhenTheBusIsNotThere) {
   RunOptions gone;
   gone.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch_ / "no-bus-here"}};

@@ -1,10 +1,17 @@
 #include "tools/notarex/program/desktop_notice.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
+
+bool NotificationsWanted() {
+  const char* off = std::getenv(kNoNotificationVariable);
+  return off == nullptr || *off == '\0' || std::string_view(off) == "0";
+}
 
 NoticeText NoticeFor(const RunOutcome& outcome) {
   NoticeText text;

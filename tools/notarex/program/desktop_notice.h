@@ -12,13 +12,19 @@
 // run for long: the reply is awaited for 3 seconds, and connecting and sending together
 // are given up after 5; failures are ignored.
 //
-// Windows has no such service for console programs. A converter started from the
-// desktop (by the front-end, through the shell) gets a console window of its own, which
-// closes when it ends, so its messages would flash by unread. When this process is the
-// only one attached to its console, standard error goes there and something failed, the
-// console shows the notice and stays open until Enter is pressed (or the window is
-// closed); a run in which all went well, and any run from a command prompt or with
-// standard error redirected, ends at once.
+// Windows: when this process is the only one attached to its console, that console has
+// a window and standard error goes there (the converter was started from the desktop:
+// by the front-end, through the shell or Send To, not from a command prompt), the run
+// ends with one notification of the notification area (tray_notification.h) with the
+// same texts, the information icon, or the error icon when something failed. A run in
+// which all went well then ends at once (its console window is hidden while the
+// notification is up, at most a few seconds); when something failed, the console shows
+// the notice and stays open until Enter is pressed (or the window is closed), so that
+// the messages can be read. A run from a command prompt or with standard error
+// redirected ends at once, without a notification.
+//
+// On both systems the environment variable NOTAREX_NO_NOTIFICATION, set to anything but
+// "" or "0", turns the notification off (on Windows the wait for Enter stays).
 
 namespace notarex::midi {
 
@@ -37,13 +43,20 @@ struct NoticeText {
 
 NoticeText NoticeFor(const RunOutcome& outcome);
 
+inline constexpr const char* kNoNotificationVariable = "NOTAREX_NO_NOTIFICATION";
+
+// False when NOTAREX_NO_NOTIFICATION is set to anything but "" or "0".
+bool NotificationsWanted();
+
 // Linux: true when standard error is not a terminal and DBUS_SESSION_BUS_ADDRESS is set
 // and not empty. Windows: true when standard error is a console that has a window and
 // this process is the only one attached to it.
 bool NobodyWatches();
 
-// Linux: sends the notice; returns when it has been delivered, refused, or the wait ran
-// out. Windows: for a failed run, writes the notice to the console and waits for Enter.
+// Linux: sends the notice (unless NotificationsWanted() says no); returns when it has
+// been delivered, refused, or the wait ran out. Windows: shows the notification (unless
+// NotificationsWanted() says no); then, for a failed run, writes the notice to the
+// console and waits for Enter, else waits until the notification is gone.
 void SendDesktopNotice(const NoticeText& text);
 
 }  // namespace notarex::midi

@@ -59,7 +59,7 @@ bool NobodyWatches() {
 
 void SendDesktopNotice(const NoticeText& text) {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') {
+  if (address == nullptr || *address == '\0' || !NotificationsWanted()) {
     return;
   }
   // The service takes UTF-8 only; names in another encoding are decoded as the .mus

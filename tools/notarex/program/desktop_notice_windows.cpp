@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "core/text/wide_text.h"
+#include "tools/notarex/program/tray_notification.h"
 #include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
@@ -22,10 +25,10 @@ bool NobodyWatches() {
   return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
-void SendDesktopNotice(const NoticeText& text) {
-  if (!text.failed) {
-    return;
-  }
+namespace {
+
+// Writes the notice to the console and waits for Enter there.
+void WaitForEnter(const NoticeText& text) {
   const HANDLE output =
       ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -49,6 +52,27 @@ void SendDesktopNotice(const NoticeText& text) {
   }
   if (input != INVALID_HANDLE_VALUE) {
     ::CloseHandle(input);
+  }
+}
+
+}  // namespace
+
+void SendDesktopNotice(const NoticeText& text) {
+  std::optional<TrayNotification> notification;
+  if (NotificationsWanted()) {
+    notification.emplace(text);
+  }
+  if (text.failed) {
+    // The console keeps the failure readable; the notification goes on its own (at its
+    // limit at the latest), or with Enter if it is still there.
+    WaitForEnter(text);
+    return;
+  }
+  if (notification.has_value() && notification->Shown()) {
+    // A run in which all went well ends for the user at once: its console window goes,
+    // and the notification tells the outcome.
+    ::ShowWindow(::GetConsoleWindow(), SW_HIDE);
+    notification->WaitUntilGone();
   }
 }
 
