@@ -21,12 +21,17 @@
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(NOTAREX_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
-  execute_process(COMMAND git log -1 --format=%ct
-                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                  OUTPUT_VARIABLE NOTAREX_SOURCE_DATE_EPOCH
-                  OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE git_result
-                  ERROR_QUIET)
+  # Only the sources' own history counts: an archive unpacked inside another checkout
+  # (CI's work folder) must not take that checkout's commit.
+  set(git_result 1)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/.git)
+    execute_process(COMMAND git log -1 --format=%ct
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                    OUTPUT_VARIABLE NOTAREX_SOURCE_DATE_EPOCH
+                    OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_result
+                    ERROR_QUIET)
+  endif()
   if(NOT git_result EQUAL 0 OR NOT NOTAREX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     file(TIMESTAMP ${CMAKE_SOURCE_DIR}/CMakeLists.txt NOTAREX_SOURCE_DATE_EPOCH "%s" UTC)
     message(WARNING "Neither SOURCE_DATE_EPOCH nor a git commit: the artefacts carry the "
