@@ -37,6 +37,7 @@ base=(
   openbox
   clang
   libclang-rt-14-dev
+  devscripts
 )
 ci=(
   clang-format
