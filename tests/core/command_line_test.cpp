@@ -18,6 +18,11 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
+// A failing row says which case it is.
+void PrintTo(const SplitCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 // Shift-JIS characters whose second byte looks like ASCII: "表" is 0x95 0x5C.
 const std::string kHyo = "\x95\x5C";
 
@@ -76,6 +81,11 @@ struct ArgumentsCase {
   std::vector<std::string> argv;  // argv[0] first
   std::vector<std::string> arguments;
 };
+
+// A failing row says which case it is.
+void PrintTo(const ArgumentsCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const ArgumentsCase kArgumentsCases[] = {
     {"OnlyTheProgram", {"prog"}, {}},
