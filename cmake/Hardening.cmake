@@ -26,7 +26,10 @@ add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
                     "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>"
                     "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
 if(WIN32)
-  add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+  # The flag at the link too: GCC then links libssp (the DLL's import library, or under
+  # -static, as notarex.exe is linked, the static library).
+  add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va
+                   -Wl,--nxcompat)
 else()
   add_compile_options(-fstack-clash-protection -fcf-protection)
   add_link_options(-Wl,-z,relro -Wl,-z,now)

@@ -10,7 +10,9 @@ ELF (through devscripts' hardening-check): PIE, the stack protector, fortified f
 read-only relocations and immediate binding. PE: the header's DllCharacteristics
 DYNAMIC_BASE (ASLR), HIGH_ENTROPY_VA (64-bit ASLR) and NX_COMPAT (DEP), a relocation
 table (without one, Windows cannot move the program, whatever the header says), the
-stack protector (__stack_chk_fail imported) and fortified functions (a __*_chk import).
+stack protector (__stack_chk_fail imported from libssp-0.dll, or, in a program linked
+statically, defined in its symbol table) and fortified functions (a __*_chk likewise);
+check a statically linked program before it is stripped.
 Each missing property is named; the exit status is 1 when one is missing.
 """
 
@@ -65,8 +67,8 @@ class PeFile:
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file (no PE signature)")
         coff = pe + 4
-        _, sections, _, _, _, optional_size, self.characteristics = struct.unpack_from(
-            "<HHIIIHH", data, coff)
+        (_, sections, _, self.symbol_table, self.symbol_count, optional_size,
+         self.characteristics) = struct.unpack_from("<HHIIIHH", data, coff)
         optional = coff + 20
         magic = struct.unpack_from("<H", data, optional)[0]
         if magic not in (0x10B, 0x20B):
@@ -97,6 +99,25 @@ class PeFile:
     def text(self, rva):
         start = self.offset(rva)
         return self.data[start:self.data.index(b"\0", start)].decode("ascii", "replace")
+
+    def symbols(self):
+        """The names in the COFF symbol table (empty once stripped)."""
+        names = set()
+        if not self.symbol_table or not self.symbol_count:
+            return names
+        strings = self.symbol_table + 18 * self.symbol_count
+        index = 0
+        while index < self.symbol_count:
+            at = self.symbol_table + 18 * index
+            short = self.data[at:at + 8]
+            if short[:4] == b"\0\0\0\0":
+                start = strings + struct.unpack_from("<I", short, 4)[0]
+                name = self.data[start:self.data.index(b"\0", start)]
+            else:
+                name = short.rstrip(b"\0")
+            names.add(name.decode("ascii", "replace"))
+            index += 1 + self.data[at + 17]
+        return names
 
     def imports(self):
         """{lower-case DLL name: [imported names]}."""
@@ -133,12 +154,12 @@ def pe_missing(data):
             missing.append(name)
     if pe.characteristics & RELOCS_STRIPPED or not pe.directory(RELOCATION_DIRECTORY)[1]:
         missing.append("relocation table")
-    imported = {name for names in pe.imports().values() for name in names}
-    if "__stack_chk_fail" not in imported:
-        missing.append("stack protector (__stack_chk_fail not imported)")
+    present = {name for names in pe.imports().values() for name in names} | pe.symbols()
+    if "__stack_chk_fail" not in present:
+        missing.append("stack protector (__stack_chk_fail neither imported nor linked in)")
     if not any(name.startswith("__") and name.endswith("_chk") and name != "__stack_chk_fail"
-               for name in imported):
-        missing.append("fortified functions (no __*_chk imported)")
+               for name in present):
+        missing.append("fortified functions (no __*_chk imported or linked in)")
     return missing
 
 
@@ -220,6 +241,11 @@ PE_CASES = [
     ("ASLR", ["-Wl,--disable-dynamicbase"], ["ASLR", "high-entropy ASLR"]),
     ("high-entropy ASLR", ["-Wl,--disable-high-entropy-va"], ["high-entropy ASLR"]),
     ("DEP", ["-Wl,--disable-nxcompat"], ["DEP"]),
+    # Linked statically (as notarex.exe): libssp's functions are in the symbol table...
+    ("nothing, linked statically", ["-static"], []),
+    # ... which strip takes away: such a program must be checked before it is stripped.
+    ("the symbols of a static link", ["-static", "-s"],
+     ["stack protector", "fortified functions"]),
     # A header that asks for ASLR over an image whose relocations were stripped after the
     # link: the relocation table's directory entry emptied.
     ("the relocation table", ["strip relocations"], ["relocation table"]),
