@@ -14,6 +14,8 @@
 # checking (and _FORTIFY_SOURCE conflicts with AddressSanitizer's interceptors). The
 # tests' build is hardened too: the Debian package is made from it in CI.
 # tests/hardening/check_hardening.py checks the shipped programs for these properties.
+# notarex-runner has no call that needs a checked function, so no trace of
+# _FORTIFY_SOURCE: packaging/notarex-runner.lintian-overrides and the check say so.
 
 option(NOTAREX_HARDEN "Build with the distribution's hardening flags" ON)
 set(NOTAREX_HARDENED OFF)

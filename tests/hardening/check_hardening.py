@@ -41,17 +41,28 @@ ELF_PROPERTIES = {
 }
 
 
+# Programs built with _FORTIFY_SOURCE none of whose calls needs a checked function (every
+# size is unknown to the compiler or proven safe), so none is linked in and the flag
+# leaves no trace (packaging/notarex-runner.lintian-overrides says the same to lintian).
+NOTHING_TO_FORTIFY = {"notarex-runner"}
+
+
 def elf_missing(path):
     """The hardening properties that the ELF program `path` lacks."""
     result = subprocess.run(
         ["hardening-check", "--nocfprotection", path],
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)
     missing = []
+    seen = 0
     for line in result.stdout.splitlines():
         label, _, verdict = line.strip().partition(": ")
+        seen += label in ELF_PROPERTIES
         if label in ELF_PROPERTIES and not verdict.startswith("yes"):
+            if (label == "Fortify Source functions" and verdict.startswith("no, only unprotected")
+                    and os.path.basename(path) in NOTHING_TO_FORTIFY):
+                continue
             missing.append(f"{ELF_PROPERTIES[label]} ({verdict})")
-    if result.returncode != 0 and not missing:
+    if seen != len(ELF_PROPERTIES):
         missing.append("hardening-check failed: " + result.stdout.strip())
     return missing
 
