@@ -55,7 +55,7 @@ main() {
   fi
   # The release time is the build's to work out (cmake/Reproducible.cmake).
   echo "== release $version of $(git rev-parse --short HEAD)" \
-    "(time: ${SOURCE_DATE_EPOCH:-its commit's date})"
+    "(time: ${SOURCE_DATE_EPOCH:-the commit date})"
 
   rm -rf build-release dist
   bash scripts/package.sh build-release/linux
