@@ -12,6 +12,9 @@ set(NOTAREX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/notarex-runner)
 set(NOTAREX_APPSTREAM_ID invalid.notarex_runner.NotarexRunner)
 
 install(TARGETS notarex-runner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# lintian's one hardening tag that does not apply (the file says why).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/notarex-runner.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME notarex-runner)
 if(TARGET notarex)
   install(TARGETS notarex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

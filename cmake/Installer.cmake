@@ -4,9 +4,9 @@
 # cmake/Windows.cmake after Portable.cmake. The same file, run as a script (cmake -P) by
 # the target, stages the files and runs makensis.
 #
-# The setup.exe depends on its inputs only: the staged files carry one fixed time
-# (SOURCE_DATE_EPOCH when set, else the time of the sources' last commit), NSIS stores
-# that time, and the list of files is sorted.
+# The setup.exe depends on its inputs only: the staged files carry the release time
+# (NOTAREX_SOURCE_DATE_EPOCH, cmake/Reproducible.cmake), NSIS stores that time, and the
+# list of files is sorted.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   find_program(NOTAREX_MAKENSIS makensis)
@@ -21,6 +21,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_ICON=${CMAKE_SOURCE_DIR}/resources/mainicon.ico
             -DNOTAREX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DNOTAREX_VERSION=${PROJECT_VERSION}
             -DNOTAREX_PYTHON=${NOTAREX_PYTHON} -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT}
+            -DNOTAREX_SOURCE_DATE_EPOCH=${NOTAREX_SOURCE_DATE_EPOCH}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS ${NOTAREX_PORTABLE_ZIP} ${script} ${CMAKE_SOURCE_DIR}/resources/mainicon.ico
             ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_SOURCE_DIR}/scripts/pe-signable.py
@@ -35,16 +36,12 @@ if(NOT NOTAREX_MAKENSIS)
   message(FATAL_ERROR "makensis is missing (scripts/install-deps.sh windows installs nsis)")
 endif()
 
-# The fixed time of the packed files.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch $ENV{SOURCE_DATE_EPOCH})
-else()
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${NOTAREX_SOURCE_DIR}
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(failed OR NOT epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "No time for the installer's files: set SOURCE_DATE_EPOCH")
-  endif()
+# The fixed time of the packed files: the release time, given by the build.
+if(NOT NOTAREX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "No release time given (NOTAREX_SOURCE_DATE_EPOCH)")
 endif()
+set(epoch ${NOTAREX_SOURCE_DATE_EPOCH})
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 
 # A copy of the portable folder, every file and folder at that time.
 file(REMOVE_RECURSE ${NOTAREX_STAGE_DIR})

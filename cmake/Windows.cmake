@@ -18,6 +18,10 @@ set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/plugins/platforms/qoffscreen.dll|platforms/qoffscreen.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/styles/qwindowsvistastyle.dll|styles/qwindowsvistastyle.dll"
   "${NOTAREX_QT_WIN_ROOT}/plugins/imageformats/qico.dll|imageformats/qico.dll")
+# The hardened build's stack protector and checked functions (cmake/Hardening.cmake).
+if(NOTAREX_HARDENED)
+  list(APPEND NOTAREX_WINDOWS_RUNTIME "${NOTAREX_MINGW_GCC_DLLS}/libssp-0.dll|libssp-0.dll")
+endif()
 
 # notarex_copy_windows_runtime(<folder>)
 # Puts the runtime into <folder> (at configure time: the files never change).

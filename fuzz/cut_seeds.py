@@ -5,7 +5,8 @@ Each track keeps its first events, as many as fit its share of the budget, and e
 with an end-of-track event; the chunk lengths are rewritten, so every seed is a whole,
 valid file that still holds the source's header, its tempo and meta events and the
 start of each track's notes. Small seeds keep the fuzzer fast: it spends its time on
-varied inputs instead of long ones.
+varied inputs instead of long ones. Each seed starts with the byte that chooses the
+note-name style of fuzz/fuzz_midi_reader.cpp (0, 1, 2 in turn), then the file.
 
     python3 fuzz/cut_seeds.py tests/data fuzz/corpus/fuzz_midi_reader [--budget 3000]
 """
@@ -80,11 +81,10 @@ def main():
     parser.add_argument("target")
     parser.add_argument("--budget", type=int, default=3000, help="bytes of events per file")
     args = parser.parse_args()
-    for name in sorted(os.listdir(args.source)):
-        if not name.endswith(".mid"):
-            continue
+    names = [name for name in sorted(os.listdir(args.source)) if name.endswith(".mid")]
+    for index, name in enumerate(names):
         with open(os.path.join(args.source, name), "rb") as f:
-            cut = cut_file(f.read(), args.budget)
+            cut = bytes([index % 3]) + cut_file(f.read(), args.budget)
         with open(os.path.join(args.target, name), "wb") as f:
             f.write(cut)
         print(f"{name}: {len(cut)} bytes")

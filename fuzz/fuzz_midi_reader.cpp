@@ -1,7 +1,11 @@
 // libFuzzer target over the converter's MIDI reader and .mus writer: any input must
 // be read or refused without a crash, a hang or memory beyond a bound of its size, and
-// what is written, in each of the three note-name styles, must be a .mus text that holds
-// to its format (MusOutputCheck); a refused input writes nothing.
+// what is written must be a .mus text that holds to its format (MusOutputCheck); a
+// refused input writes nothing.
+// An input is one byte that chooses the note-name style (its value modulo 3: Italian,
+// English, German) and then the MIDI file, so that each input is written and checked
+// once, in one style, and every style gets its share (fuzz/cut_seeds.py gives the seeds
+// that byte). A finding's MIDI file is the input without its first byte.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <cstddef>
@@ -15,9 +19,21 @@
 #include "tools/notarex/midi/mus_writer.h"
 #include "tools/notarex/midi/track_event_reader.h"
 
+namespace {
+
+constexpr notarex::midi::NoteNameStyle kStyles[] = {notarex::midi::NoteNameStyle::Italian,
+                                                    notarex::midi::NoteNameStyle::English,
+                                                    notarex::midi::NoteNameStyle::German};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace notarex::midi;
-  const ReadResult read = ReadMidiFile(Bytes(data, size));
+  if (size == 0) {
+    return 0;
+  }
+  const NoteNameStyle style = kStyles[data[0] % 3];
+  const ReadResult read = ReadMidiFile(Bytes(data + 1, size - 1));
   if (!read.ok) {
     if (read.error.empty()) {
       __builtin_trap();  // a refusal always says why
@@ -36,26 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // The check keeps only the line being written, so that large outputs cost no memory.
-  for (const NoteNameStyle style :
-       {NoteNameStyle::Italian, NoteNameStyle::English, NoteNameStyle::German}) {
-    MusOutputCheck check(style);
-    const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, check);
-    if (written.ok == !written.error.empty()) {
+  MusOutputCheck check(style);
+  const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, check);
+  if (written.ok == !written.error.empty()) {
+    __builtin_trap();
+  }
+  if (!written.ok) {
+    if (check.size() != 0) {
+      std::fprintf(stderr, "%llu bytes written for a refused input: %s\n",
+                   static_cast<unsigned long long>(check.size()), written.error.c_str());
       __builtin_trap();
     }
-    if (!written.ok) {
-      if (check.size() != 0) {
-        std::fprintf(stderr, "%llu bytes written for a refused input: %s\n",
-                     static_cast<unsigned long long>(check.size()), written.error.c_str());
-        __builtin_trap();
-      }
-      continue;
-    }
-    const std::string fault = check.Finish();
-    if (!fault.empty()) {
-      std::fprintf(stderr, "style %d: %s\n", static_cast<int>(style), fault.c_str());
-      __builtin_trap();
-    }
+    return 0;
+  }
+  const std::string fault = check.Finish();
+  if (!fault.empty()) {
+    std::fprintf(stderr, "style %d: %s\n", static_cast<int>(style), fault.c_str());
+    __builtin_trap();
   }
   return 0;
 }

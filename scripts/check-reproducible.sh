@@ -4,6 +4,9 @@
 # the checked-out commit, in two fresh build folders at different depths, the second
 # after the first under another time zone, locale and umask, and compares every artefact
 # byte for byte. Where they differ, diffoscope shows where, and the check fails.
+# The second build is a packager's: from the commit's source archive (git archive, no
+# .git) without SOURCE_DATE_EPOCH, so the release time is guessed from the archive's file
+# times (cmake/Reproducible.cmake), which must say so and give the same bytes.
 # The builds are Release builds of the programs alone (no tests), compiled without
 # ccache, so that each build really compiles.
 # The artefacts compared are the unsigned ones: scripts/release.sh signs them last, and
@@ -15,13 +18,17 @@ root=$(pwd)
 work=${1:-$root/.cache/reproducible}
 bash scripts/install-deps.sh ci package windows
 
-# The artefacts of one build: every package and Windows download it made.
+# The artefacts of one build of the sources in $3 (default: this checkout): every
+# package and Windows download it made; its configuration's messages in $2.log.
 build_once() {
-  local dir=$1 out=$2
+  local dir=$1 out=$2 sources=${3:-$root}
   rm -rf "$dir" "$out"
   mkdir -p "$dir" "$out"
-  bash scripts/package.sh "$dir/linux" >/dev/null
-  bash scripts/build-windows.sh "$dir/windows" -DNOTAREX_TESTS=OFF >/dev/null
+  if ! (cd "$sources" && bash scripts/package.sh "$dir/linux" >/dev/null &&
+    bash scripts/build-windows.sh "$dir/windows" -DNOTAREX_TESTS=OFF >/dev/null) 2>"$out.log"; then
+    cat "$out.log" >&2
+    return 1
+  fi
   shopt -s nullglob
   local artefacts=("$dir"/linux/notarex-runner_*.deb "$dir"/windows/notarex-runner-*.zip
                    "$dir"/windows/notarex-runner-*.exe)
@@ -31,11 +38,25 @@ build_once() {
 
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 export CCACHE_DISABLE=1
+# The archive holds the commit, not the changes beside it.
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "warning: changes not committed: the archive's build leaves them out" >&2
+fi
+# Qt for Windows as this checkout has it (the archive has no .cache).
+export NOTAREX_QT_WIN=${NOTAREX_QT_WIN:-$root/.cache/qt-windows}
 
 echo "== first build ($work/a)"
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 build_once "$work/a" "$work/out-a")
-echo "== second build ($work/second/b)"
-(umask 002 && TZ=Asia/Tokyo LC_ALL=C build_once "$work/second/b" "$work/out-b")
+echo "== second build ($work/second/b), from the source archive in $work/second/sources"
+rm -rf "$work/second"
+mkdir -p "$work/second/sources"
+git archive HEAD | tar -x -C "$work/second/sources"
+(umask 002 && unset SOURCE_DATE_EPOCH && TZ=Asia/Tokyo LC_ALL=C \
+  build_once "$work/second/b" "$work/out-b" "$work/second/sources")
+if ! grep -q "Neither SOURCE_DATE_EPOCH nor a git commit" "$work/out-b.log"; then
+  echo "FAIL: the source archive's build did not warn that it guessed the release time" >&2
+  exit 1
+fi
 
 echo "== comparison"
 names_a=$(cd "$work/out-a" && ls)

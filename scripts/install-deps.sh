@@ -40,6 +40,7 @@ base=(
   clang
   libclang-rt-14-dev
   python3-jsonschema
+  devscripts
 )
 ci=(
   clang-format

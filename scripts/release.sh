@@ -160,8 +160,9 @@ main() {
     git status --short >&2
     exit 1
   fi
-  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-  echo "== release $version of $(git rev-parse --short HEAD) (time $SOURCE_DATE_EPOCH)"
+  # The release time is the build's to work out (cmake/Reproducible.cmake).
+  echo "== release $version of $(git rev-parse --short HEAD)" \
+    "(time: ${SOURCE_DATE_EPOCH:-the commit date})"
 
   rm -rf build-release dist
   bash scripts/package.sh build-release/linux

@@ -169,8 +169,9 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
     if (::fallocate(fd, 0, info.st_size, newSize - info.st_size) != 0) {
       const int error = errno;
       if (error != EOPNOTSUPP) {
-        // A claim that failed part-way may have grown the file; give it its old size.
-        ::ftruncate(fd, info.st_size);
+        // A claim that failed part-way may have grown the file; give it its old size
+        // (the failure reported is the claim's, whatever this gives).
+        [[maybe_unused]] const int restored = ::ftruncate(fd, info.st_size);
         errno = error;
         return failed(Failure::kWrite, "cannot write ");
       }

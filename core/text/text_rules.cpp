@@ -36,8 +36,25 @@ std::string AsciiUpperCase(std::string_view text, CodePage codePage) {
   return FoldCase(text, codePage, AsciiUpper);
 }
 
+// As AsciiUpperCase(a) == AsciiUpperCase(b), without making the two texts: each text's
+// double-byte characters are found on their own, and neither they nor any byte of 0x80
+// and above are folded. (The settings' lookups compare every name they pass.)
 bool SameTextAscii(std::string_view a, std::string_view b, CodePage codePage) {
-  return a.size() == b.size() && AsciiUpperCase(a, codePage) == AsciiUpperCase(b, codePage);
+  if (a.size() != b.size()) {
+    return false;
+  }
+  bool aTrail = false;
+  bool bTrail = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char ca = aTrail ? a[i] : AsciiUpper(a[i]);
+    const char cb = bTrail ? b[i] : AsciiUpper(b[i]);
+    if (ca != cb) {
+      return false;
+    }
+    aTrail = !aTrail && IsLeadByte(codePage, static_cast<unsigned char>(a[i]));
+    bTrail = !bTrail && IsLeadByte(codePage, static_cast<unsigned char>(b[i]));
+  }
+  return true;
 }
 
 std::size_t SubstringPos(std::string_view needle, std::string_view haystack) {

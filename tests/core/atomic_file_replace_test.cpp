@@ -247,7 +247,10 @@ const LeftOverRow kLeftOverRows[] = {
      [](const std::string& f) {
        const std::string name = TempOf(EndedPid());
        WriteFile(f + "/kept", "kept");
-       ::symlink("kept", (f + "/" + name).c_str());
+       // Without the link the row would test a plain missing file: say so.
+       if (::symlink("kept", (f + "/" + name).c_str()) != 0) {
+         ADD_FAILURE() << "could not make the symbolic link " << name;
+       }
        return name;
      },
      false},

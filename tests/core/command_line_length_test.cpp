@@ -25,6 +25,11 @@ struct UnitsCase {
   std::size_t units;
 };
 
+// A failing row says which case it is.
+void PrintTo(const UnitsCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class WindowsCommandLineUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
 
 TEST_P(WindowsCommandLineUnitsTest, CountsAsCreateProcessDoes) {

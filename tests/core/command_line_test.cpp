@@ -19,6 +19,11 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
+// A failing row says which case it is.
+void PrintTo(const SplitCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 // Shift-JIS characters whose second byte looks like ASCII: "表" is 0x95 0x5C.
 const std::string kHyo = "\x95\x5C";
 
@@ -78,6 +83,11 @@ struct WordsCase {
   std::vector<std::string> dropped;  // with EmptyWords::Dropped
   std::vector<std::string> kept;     // with EmptyWords::Kept
 };
+
+// A failing row says which case it is.
+void PrintTo(const WordsCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const WordsCase kWordsCases[] = {
     {"NoWordsAtAll", {}, {}, {}},

@@ -37,6 +37,11 @@ struct MidiCase {
   std::string_view filter = kMidiFilter;
 };
 
+// A failing row says which case it is.
+void PrintTo(const MidiCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const MidiCase kMidiCases[] = {
     {"MidLower", "/music/song.mid", kPosixPaths, true},
     {"MidUpper", "/music/SONG.MID", kPosixPaths, true},

@@ -52,6 +52,11 @@ struct NameCase {
   std::string fileName;
 };
 
+// A failing row says which case it is.
+void PrintTo(const NameCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class WideNameTest : public ::testing::TestWithParam<NameCase> {};
 
 // Names that the Japanese code page holds and names it does not are written, found and

@@ -27,6 +27,11 @@ struct GuideCase {
   const char* expected;  // "@" stands for the temporary folder
 };
 
+// A failing row says which case it is.
+void PrintTo(const GuideCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class GuidePathTest : public ::testing::TestWithParam<GuideCase> {};
 
 TEST_P(GuidePathTest, PrefersTheGuideBesideTheProgram) {

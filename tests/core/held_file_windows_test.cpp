@@ -27,6 +27,11 @@ struct HoldCase {
   unsigned releaseAfterMs;  // 0: only after the replacement has returned
 };
 
+// A failing row says which case it is.
+void PrintTo(const HoldCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class HeldFileTest : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(HeldFileTest, ReplacementWaitsOrFailsAndNeverWritesUnderTheHolder) {

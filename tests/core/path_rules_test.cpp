@@ -18,6 +18,11 @@ struct PathCase {
   std::string extension;
 };
 
+// A failing row says which case it is.
+void PrintTo(const PathCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 // Shift-JIS "表" (0x95 0x5C) and "ソ" (0x83 0x5C): the second byte looks like "\".
 const std::string kHyo = "\x95\x5C";
 const std::string kSo = "\x83\x5C";
@@ -112,6 +117,10 @@ TEST(TextRulesTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_EQ(AsciiLowerCase("\x83\x5A.MID", CodePage::ShiftJis), "\x83\x5A.mid");
   EXPECT_EQ(AsciiLowerCase("\x83\x5A", CodePage::Utf8), "\x83z");
   EXPECT_FALSE(SameTextAscii("\x83\x59", "\x83\x79", CodePage::ShiftJis));
+  // After a double-byte character, letters fold again; a text's lead bytes are its own.
+  EXPECT_TRUE(SameTextAscii("\x83\x59y", "\x83\x59Y", CodePage::ShiftJis));
+  EXPECT_FALSE(SameTextAscii("\x83\x59y", "a\x59Y", CodePage::ShiftJis));
+  EXPECT_TRUE(SameTextAscii("\x83\x59", "\x83\x79", CodePage::Utf8));
   EXPECT_TRUE(SameTextAscii("Window", "wINDOW"));
   EXPECT_FALSE(SameTextAscii("Window", "Windows"));
   EXPECT_FALSE(SameTextAscii("ä", "Ä"));

@@ -48,6 +48,11 @@ struct ProbeCase {
   bool perUser;
 };
 
+// A failing row says which case it is.
+void PrintTo(const ProbeCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 std::string Expand(const std::string& text, const std::string& temp) {
   std::string result;
   for (const char c : text) {

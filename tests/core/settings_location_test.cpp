@@ -14,6 +14,11 @@ struct LocationCase {
   PathSyntax syntax = kPosixPaths;
 };
 
+// A failing row says which case it is.
+void PrintTo(const LocationCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class ChooseSettingsLocationTest : public testing::TestWithParam<LocationCase> {};
 
 TEST_P(ChooseSettingsLocationTest, PlacesTheSettingsAndTheirDefaults) {
@@ -82,6 +87,11 @@ struct FolderCase {
   std::string userFolder;    // UserFolder(first: music folder, second: home)
 };
 
+// A failing row says which case it is.
+void PrintTo(const FolderCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class UserFoldersTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(UserFoldersTest, TakeTheFirstAbsoluteFolderWithoutTrailingSlashes) {
@@ -107,6 +117,11 @@ struct UserDirsCase {
   std::string home;
   std::string expected;
 };
+
+// A failing row says which case it is.
+void PrintTo(const UserDirsCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class MusicFolderFromUserDirsTest : public testing::TestWithParam<UserDirsCase> {};
 

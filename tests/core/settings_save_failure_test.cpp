@@ -167,7 +167,7 @@ const FailureRow kFailureRows[] = {
      [](const std::string& folder) {
        OldFile(folder, 0664);
        const std::string link = folder + "/link.ini";
-       ::symlink("notarex-runner.ini", link.c_str());
+       EXPECT_EQ(::symlink("notarex-runner.ini", link.c_str()), 0);
        HandToChild(link);
        ::chmod(folder.c_str(), 0555);
        return link;
@@ -192,8 +192,8 @@ const FailureRow kFailureRows[] = {
      [](const std::string& folder) {
        const std::string path = OldFile(folder, 0666);
        if (RunningAsRoot()) {
-         ::lchown(path.c_str(), 0, 0);
-         ::lchown(folder.c_str(), 0, 0);
+         EXPECT_EQ(::lchown(path.c_str(), 0, 0), 0);
+         EXPECT_EQ(::lchown(folder.c_str(), 0, 0), 0);
        }
        ::chmod(folder.c_str(), 01777);
        return path;
@@ -214,7 +214,7 @@ const FailureRow kFailureRows[] = {
      [](const std::string& folder) {
        OldFile(folder, 0444);
        const std::string link = folder + "/link.ini";
-       ::symlink("notarex-runner.ini", link.c_str());
+       EXPECT_EQ(::symlink("notarex-runner.ini", link.c_str()), 0);
        HandToChild(link);
        return link;
      },

@@ -97,6 +97,11 @@ struct WordsCase {
   std::vector<std::string> files;  // as the converter gets them, below the temporary folder
 };
 
+// A failing row says which case it is.
+void PrintTo(const WordsCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const WordsCase kWordsCases[] = {
     {"EmptyWordIsNoArgument", {"", "A"}, "music", {"music/a.mid"}},
     {"EmptyWordsAroundFiles", {"", "A", "", "B", ""}, "music", {"music/a.mid", "other/b.mid"}},

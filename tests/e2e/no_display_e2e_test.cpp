@@ -35,6 +35,11 @@ struct NoDisplayCase {
   std::vector<std::string> environment;
 };
 
+// A failing row says which case it is.
+void PrintTo(const NoDisplayCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class NoDisplayEndToEndTest : public ::testing::TestWithParam<NoDisplayCase> {
  protected:
   std::string Settings(const std::string& converter, const std::string& more = "") const {
@@ -127,7 +132,7 @@ TEST(NoDisplayInstalledEndToEndTest, UsesTheSettingsOfTheUsersConfigurationFolde
   const std::string record = home + "/record";
   temp.Write(
       "home/.config/notarex-runner/notarex-runner.ini",
-      "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n\r\n");
+      "[Setting]\r\nnotarexPath=" + ReachableCopyOf(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n\r\n");
   const std::string midi = temp.Write("music/a.mid");
   if (RunningAsRoot()) {
     for (const std::string& path :

@@ -39,8 +39,9 @@ void PrintTo(const PlaceCase& place, std::ostream* os) {
   *os << place.name;
 }
 
+// The converter is a copy of the recording program that the user nobody can reach.
 std::string SettingsText() {
-  return "[Setting]\r\nnotarexPath=" + std::string(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n";
+  return "[Setting]\r\nnotarexPath=" + ReachableCopyOf(NOTAREX_RECORD_ARGS) + "\r\nIconCnv=0\r\n";
 }
 
 void MakeReadOnly(const std::string& settings) {

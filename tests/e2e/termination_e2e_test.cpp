@@ -54,6 +54,11 @@ struct StartupBoxCase {
   bool settingsWritten;
 };
 
+// A failing row says which case it is.
+void PrintTo(const StartupBoxCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const StartupBoxCase kStartupBoxCases[] = {
     // No converter: the interactive start opens the converter-path dialog.
     {"ConverterPathDialog",

@@ -71,6 +71,11 @@ struct CatalogCase {
   const char* emptyFile;  // the translation of "empty file"; nullptr: none
 };
 
+// A failing row says which case it is.
+void PrintTo(const CatalogCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class CatalogBytes : public ::testing::TestWithParam<CatalogCase> {};
 
 TEST_P(CatalogBytes, GiveTheTranslationOrNoneAndNeverReadOutsideTheFile) {
@@ -123,6 +128,11 @@ struct PluralCase {
   const char* form;  // nullptr: the catalog gives none (English is used)
 };
 
+// A failing row says which case it is.
+void PrintTo(const PluralCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class PluralRules : public ::testing::TestWithParam<PluralCase> {};
 
 TEST_P(PluralRules, PickTheFormTheCatalogsRuleNames) {
@@ -164,6 +174,11 @@ struct FormatCase {
   const char* pattern;
   const char* expected;
 };
+
+// A failing row says which case it is.
+void PrintTo(const FormatCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class Formatting : public ::testing::TestWithParam<FormatCase> {};
 

@@ -64,6 +64,11 @@ struct MalformedCase {
   const char* message;  // the expected message (a part of it)
 };
 
+// A failing row says which case it is.
+void PrintTo(const MalformedCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 template <std::size_t N>
 ByteVector Raw(const char (&s)[N]) {
   return ByteVector(s, s + N - 1);  // every byte, the NULs included
@@ -145,6 +150,11 @@ struct ToleratedCase {
   std::vector<std::string> events;    // ChannelEvents of the file
   std::vector<std::string> warnings;  // of the reader and the writer, in this order
 };
+
+// A failing row says which case it is.
+void PrintTo(const ToleratedCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class ToleratedInput : public ::testing::TestWithParam<ToleratedCase> {};
 

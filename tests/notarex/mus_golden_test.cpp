@@ -25,6 +25,11 @@ struct GoldenCase {
   const char* golden;  // in tests/notarex/golden
 };
 
+// A failing row says which case it is.
+void PrintTo(const GoldenCase& row, std::ostream* os) {
+  *os << row.golden;
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

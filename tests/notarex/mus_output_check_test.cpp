@@ -45,6 +45,11 @@ struct GoldenCase {
   NoteNameStyle style;
 };
 
+// A failing row says which case it is.
+void PrintTo(const GoldenCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class GoldenOutput : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenOutput, Holds) {
@@ -166,6 +171,11 @@ struct BrokenCase {
   const char* to;
   const char* fault;  // a part of the check's answer
 };
+
+// A failing row says which case it is.
+void PrintTo(const BrokenCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class BrokenOutput : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -40,6 +40,11 @@ struct LocaleCase {
   bool japanese;
 };
 
+// A failing row says which case it is.
+void PrintTo(const LocaleCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class LocaleChoice : public Language, public ::testing::WithParamInterface<LocaleCase> {};
 
 constexpr const char* kEnglishError = "notarex: bad.mid: not a MIDI file (no \"MThd\" header)\n";

@@ -47,6 +47,11 @@ struct CommandLineCase {
   std::vector<std::string> afterwards;  // the working folder's names after the run
 };
 
+// A failing row says which case it is.
+void PrintTo(const CommandLineCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, ExitsWithTheStatusAndLeavesTheFilesExpected) {

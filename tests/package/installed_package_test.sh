@@ -39,7 +39,14 @@ cleanup() {
 trap cleanup EXIT
 
 echo "-- lintian"
-lintian --fail-on error --info "$deb"
+# With its informational tags too: the programs' hardening ones (hardening-no-relro,
+# hardening-no-fortify-functions, ...) must not be there.
+lintian_report=$(lintian --fail-on error --info --display-info "$deb") ||
+  fail "lintian: $lintian_report"
+printf '%s\n' "$lintian_report"
+if grep -q ' hardening-' <<<"$lintian_report"; then
+  fail "lintian finds programs without their hardening: $(grep ' hardening-' <<<"$lintian_report")"
+fi
 
 echo "-- desktop-file-validate, appstreamcli validate"
 dpkg-deb -x "$deb" "$work/unpacked"

@@ -103,6 +103,11 @@ struct LaunchCase {
   FolderKind folder = FolderKind::Named;
 };
 
+// A failing row says which case it is.
+void PrintTo(const LaunchCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const LaunchCase kLaunchCases[] = {
     {"Blanks", "/x0 \"/a b/x.mid\"  \"c \t d\"", {"/x0", "/a b/x.mid", "c \t d"}},
     {"NonAscii", "/x1 \"/日本語/曲 1.mid\" ソ表", {"/x1", "/日本語/曲 1.mid", "ソ表"}},
@@ -160,6 +165,11 @@ struct RefusedCase {
   RefusedFolder folder;
   std::string parameters;
 };
+
+// A failing row says which case it is.
+void PrintTo(const RefusedCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const RefusedCase kRefusedCases[] = {
     {"MissingProgram", ProgramKind::Missing, RefusedFolder::Fine, "/x0 a"},

@@ -17,6 +17,11 @@ struct ChoiceCase {
   bool offscreenMeansNoDisplay;
 };
 
+// A failing row says which case it is.
+void PrintTo(const ChoiceCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const ChoiceCase kChoiceCases[] = {
     {"NothingSet", {}, "offscreen", true},
     {"EmptyCountsAsUnset",

@@ -5,15 +5,19 @@
 // so the scenes about what a user may not write need an ordinary user.
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace notarex::testing {
 
@@ -77,6 +81,32 @@ inline std::optional<std::string> RunAsUnprivilegedChild(const std::function<std
     return "child ended abnormally, status " + std::to_string(status);
   }
   return report;
+}
+
+// A copy of the program `original` in a fresh temporary folder that every user may enter,
+// so that a child that has become nobody can run it wherever the build folder lies (a
+// checkout in root's home folder, mode 0700, is closed to other users). Removed with
+// its folder.
+class ReachableProgramCopy {
+ public:
+  explicit ReachableProgramCopy(const std::string& original)
+      : path_(folder_ / std::filesystem::path(original).filename().string()) {
+    std::filesystem::copy_file(original, path_);
+    ::chmod(folder_.Folder().c_str(), 0755);
+    ::chmod(path_.c_str(), 0755);
+  }
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+// One ReachableProgramCopy of `original` for the whole test program (removed at its end).
+inline const std::string& ReachableCopyOf(const char* original) {
+  static const ReachableProgramCopy copy(original);
+  return copy.Path();
 }
 
 }  // namespace notarex::testing

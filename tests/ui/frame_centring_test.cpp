@@ -14,6 +14,11 @@ struct CentringCase {
   QPoint position;  // of the frame's top-left corner
 };
 
+// A failing row says which case it is.
+void PrintTo(const CentringCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 const CentringCase kCentringCases[] = {
     // No frame known: the client area is centred.
     {"NoFrame", {0, 0, 1024, 768}, {322, 108}, {}, {351, 330}},

@@ -271,12 +271,14 @@ TEST_F(StartupTest, ScaleOutOfRangeChecksTheFirstItemWithoutMessage) {
 }
 
 // Runs this test alone again in a new process of the user nobody: root reads files
-// without read permission. Gives whether that process passed it.
+// without read permission. Gives whether that process passed it. The process runs a copy
+// of this program that nobody can reach, wherever the build folder lies.
 void RunThisTestAsNobody() {
   const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter =
       std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const ReachableProgramCopy copy(std::filesystem::read_symlink("/proc/self/exe").string());
+  const std::string& program = copy.Path();
   const std::optional<std::string> report = RunAsUnprivilegedChild(
       [&]() -> std::string {
         char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()),
