@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct WorkersCase {
   const char* name;
   std::vector<std::string> option;  // before the note-name switch
 };
+
+// A failing row says which case it is.
+void PrintTo(const WorkersCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class OrderedOutput : public ::testing::TestWithParam<WorkersCase> {};
 
