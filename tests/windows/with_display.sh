@@ -4,7 +4,22 @@
 # same one. For the Windows tests that need what Wine only gives with a display (a
 # console window of a program's own).
 #   tests/windows/with_display.sh <command> [arguments...]
+#
+# Wine opens its console windows on the display of the process that started its server,
+# and a server started without one (by the tests that need none) gives no console window.
+# So these runs take a Wine prefix of their own ($NOTAREX_WINEPREFIX with "-display"),
+# one run at a time, each with a server of its own started on its own display.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export NOTAREX_WINEPREFIX="${NOTAREX_WINEPREFIX:-$root/.cache/wineprefix}-display"
+mkdir -p "$(dirname "$NOTAREX_WINEPREFIX")"
+exec 8>"$NOTAREX_WINEPREFIX.display-lock"
+flock 8
+# A server left by an earlier run, on a display that is gone, ends first.
+if [ -e "$NOTAREX_WINEPREFIX/.notarex-ready" ]; then
+  WINEPREFIX=$NOTAREX_WINEPREFIX wineserver -k 2>/dev/null || true
+  WINEPREFIX=$NOTAREX_WINEPREFIX wineserver -w 2>/dev/null || true
+fi
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
@@ -23,4 +38,7 @@ done
 export DISPLAY=:$(head -n1 "$work/display")
 status=0
 "$@" || status=$?
+# The server goes with this run's display.
+WINEPREFIX=$NOTAREX_WINEPREFIX wineserver -k 2>/dev/null || true
+WINEPREFIX=$NOTAREX_WINEPREFIX wineserver -w 2>/dev/null || true
 exit "$status"
