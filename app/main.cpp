@@ -1,7 +1,7 @@
-// The program block: the application object, the main window (whose creation decides
-// between the batch run and the interactive start), the About box and the message loop.
-// A batch run shows nothing unless a box must be shown: it creates no About box, and
-// the icon and the fonts are loaded only for a box that is shown.
+// The program block: the application object, the start's one decision (DecideStart:
+// the settings are read once), then either the batch run, which builds no window, or the
+// main window with its About box and the message loop. A batch run shows nothing unless
+// a box must be shown: the icon and the fonts are loaded only for a box that is shown.
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/launch/application_title.h"
+#include "core/launch/batch_run.h"
 #include "core/launch/dll_search.h"
 #include "core/launch/program_words.h"
+#include "core/launch/start_decision.h"
 #include "core/launch/written_message_boxes.h"
 #include "platform/dialogs/error_box.h"
 #include "platform/dialogs/file_chooser.h"
@@ -96,11 +97,11 @@ int main(int argc, char* argv[]) {
   notarex::InstallFontSubstitutions();
   notarex::InstallApplicationFont();
 
-  notarex::TForm1Startup startup;
-  startup.programPath = notarex::ProgramPath();
+  const std::string programPath = notarex::ProgramPath();
+  std::vector<std::string> arguments;
   for (const std::string& word : words) {
     // A relative path names a file of this folder, not of the converter's.
-    startup.arguments.push_back(notarex::MakeAbsoluteArgument(word));
+    arguments.push_back(notarex::MakeAbsoluteArgument(word));
   }
   // Boxes that nobody can answer, without a display or once the program is being ended,
   // are written to standard error and take the answer of their Escape key.
@@ -112,23 +113,14 @@ int main(int argc, char* argv[]) {
   notarex::RoutedMessageBoxes boxes(iconedBoxes, writtenBoxes, unattended);
   notarex::NativeProgramLauncher launcher;
   notarex::QtFileChooser fileChooser;
-  notarex::TForm1Services services{
-      .boxes = boxes,
-      .launcher = launcher,
-      .fileChooser = fileChooser,
-      .folderBrowser = nullptr,
-      .showErrorBox =
-          [unattended](std::string_view message) {
-            if (unattended()) {
-              std::cerr << notarex::kApplicationTitle << ": " << notarex::StandardErrorText(message)
-                        << std::endl;
-            } else {
-              notarex::InstallApplicationIcon();
-              notarex::ShowStandardErrorBox(nullptr, message);
-            }
-          },
-      .requestQuit =
-          [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); },
+  const auto showErrorBox = [unattended](std::string_view message) {
+    if (unattended()) {
+      std::cerr << notarex::kApplicationTitle << ": " << notarex::StandardErrorText(message)
+                << std::endl;
+    } else {
+      notarex::InstallApplicationIcon();
+      notarex::ShowStandardErrorBox(nullptr, message);
+    }
   };
 
   // The end of the desktop session and termination signals close the window as the
@@ -138,26 +130,22 @@ int main(int argc, char* argv[]) {
   // window closes as soon as it is.
   notarex::TForm1* readyForm = nullptr;
   bool closePending = false;
-  const auto closeForm = [](notarex::TForm1& form) {
-    if (form.IsBatchRun()) {
-      QCoreApplication::quit();
-    } else {
-      form.close();
-    }
-  };
   QObject::connect(&terminationSignals, &notarex::TerminationSignals::terminationRequested, &app,
                    [&] {
                      ending.Request();
                      if (readyForm != nullptr) {
-                       closeForm(*readyForm);
+                       readyForm->close();
                      } else {
                        closePending = true;
                      }
                    });
 
+  // The one decision of the start, on the one reading of the settings file.
+  const notarex::StartDecision start = notarex::DecideStart(programPath, arguments);
   // A batch run builds no window: it launches the converter (or shows why not) and ends.
   // It needs no display; the window does.
-  if (notarex::RunBatchWithoutWindow(startup, services)) {
+  if (start.kind == notarex::StartKind::BatchRun) {
+    notarex::RunBatchStart(start.settings, arguments, boxes, launcher, showErrorBox);
     EndBatchRun();
   }
   if (noDisplay) {
@@ -168,26 +156,27 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  notarex::TForm1 form(startup, services);
+  const notarex::TForm1Services services{
+      .boxes = boxes,
+      .launcher = launcher,
+      .fileChooser = fileChooser,
+      .folderBrowser = nullptr,
+      .showErrorBox = showErrorBox,
+  };
+  notarex::TForm1 form(notarex::TForm1Startup{programPath, arguments, start.settings}, services);
   readyForm = &form;
   if (closePending) {
     QMetaObject::invokeMethod(
-        &form, [&form, &closeForm] { closeForm(form); }, Qt::QueuedConnection);
+        &form, [&form] { form.close(); }, Qt::QueuedConnection);
   }
   // From here on the message boxes belong to the main window, so the desktop puts them
   // over it and gives them the focus; those of a batch run belong to the application.
   shownBoxes.SetParent(&form);
-  // Only the interactive start can show the About box.
-  std::optional<notarex::TAboutBox> aboutBox;
-  if (!form.IsBatchRun()) {
-    form.SetAboutBox(&aboutBox.emplace());
-  }
+  notarex::TAboutBox aboutBox;
+  form.SetAboutBox(&aboutBox);
 
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] {
-    if (!form.IsBatchRun()) {
-      form.FormCloseQuery();
-    }
-  });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                   [&form] { form.FormCloseQuery(); });
 
   QApplication::exec();
   return 0;

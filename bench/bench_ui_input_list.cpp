@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/launch/start_decision.h"
 #include "platform/dialogs/folder_browser.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/ui_fakes.h"
@@ -64,10 +65,10 @@ struct Window {
         .fileChooser = files,
         .folderBrowser = std::make_shared<notarex::testing::ScriptedFolderBrowser>(),
         .showErrorBox = [](std::string_view) {},
-        .requestQuit = [] {},
     };
+    const std::string program = "/nonexistent/notarex-runner";
     form = std::make_unique<notarex::TForm1>(
-        notarex::TForm1Startup{"/nonexistent/notarex-runner", {}}, services);
+        notarex::TForm1Startup{program, {}, notarex::DecideStart(program, {}).settings}, services);
   }
 
   QListWidget& List() const { return *form->findChild<QListWidget*>(QStringLiteral("ListBox1")); }

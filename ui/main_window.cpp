@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -74,89 +73,19 @@ void TForm1::ConnectHandlers() {
 // ---------------------------------------------------------------------------
 // Start and stop
 
-namespace {
-
-// The settings of the start as read, with `height` and `width` as the window's defaults,
-// and why the file could not be read (then all defaults), to be reported by the caller.
-struct StartSettings {
-  notarex::Settings settings;
-  std::optional<std::string> readError;
-};
-
-StartSettings ReadStartSettings(const notarex::SettingsLocation& location, int height, int width) {
-  StartSettings start;
-  try {
-    start.settings =
-        notarex::LoadSettings(location.settingsPath, height, width, location.defaultOutputFolder);
-  } catch (const notarex::SettingsFileError& error) {
-    start.readError = error.what();
-    start.settings.height = height;
-    start.settings.width = width;
-    start.settings.outputFolder = location.defaultOutputFolder;
-  }
-  // Settings that name no converter take the default of their place: empty beside the
-  // program, so that the first start asks for it; the converter installed beside the
-  // program in the per-user place, where it has one (LocateSettings).
-  if (start.settings.notarexPath.empty()) {
-    start.settings.notarexPath = location.defaultConverterPath;
-  }
-  return start;
-}
-
-// Says why the settings file could not be read, if it could not.
-void ReportReadError(const StartSettings& start, const TForm1Services& services) {
-  if (start.readError.has_value()) {
-    services.showErrorBox(*start.readError);
-  }
-}
-
-// The note-name index of the settings, as the menu marks it (an unknown one marks the
-// first item).
-int ScaleOf(const notarex::Settings& settings) {
-  return settings.scale >= 0 && settings.scale <= 2 ? settings.scale : 0;
-}
-
-}  // namespace
-
-bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& services) {
-  const notarex::SettingsLocation location = notarex::LocateSettings(startup.programPath);
-  // The file is read once. The choice is FormCreate's, made on the same settings; an
-  // unreadable file, whose defaults start a batch run, is reported here, or by
-  // FormCreate when the window starts instead.
-  const StartSettings start = ReadStartSettings(location, 0, 0);
-  if (startup.arguments.empty() || !start.settings.iconCnv) {
-    return false;
-  }
-  ReportReadError(start, services);
-  notarex::RunBatch(startup.arguments, start.settings.notarexPath, ScaleOf(start.settings),
-                    services.boxes, services.launcher);
-  return true;
-}
-
 void TForm1::FormCreate() {
-  // The place is decided here, once: the close writes where the start read, and a
-  // failure there is reported, never moved elsewhere.
-  const notarex::SettingsLocation location = notarex::LocateSettings(startup_.programPath);
-  settingsPath_ = location.settingsPath;
+  // The start found the place and read the file; the close writes where the start read,
+  // and a failure there is reported, never moved elsewhere.
+  const notarex::StartSettings& start = startup_.settings;
+  settingsPath_ = start.location.settingsPath;
+  if (start.readError.has_value()) {
+    services_.showErrorBox(*start.readError);
+  }
   const QRect outer = frame_.OuterBounds();
-  const StartSettings start = ReadStartSettings(location, outer.height(), outer.width());
-  ReportReadError(start, services_);
-  const notarex::Settings& settings = start.settings;
+  const notarex::Settings settings = start.stored.WithWindowSize(outer.height(), outer.width());
   frame_.SetOuterBounds(QRect(settings.left, settings.top, settings.width, settings.height));
   ShowOptions(settings, ui_);
-
-  batchRun_ = ui_.MMIconCnv->isChecked() && !startup_.arguments.empty();
-  if (batchRun_) {
-    BatchRun();
-  } else {
-    InteractiveStart();
-  }
-}
-
-void TForm1::BatchRun() {
-  AppendRows(notarex::RunBatch(startup_.arguments, ui_.OpenDialog2->FileName, CheckedScale(),
-                               services_.boxes, services_.launcher));
-  services_.requestQuit();
+  InteractiveStart();
 }
 
 void TForm1::InteractiveStart() {
@@ -170,7 +99,7 @@ void TForm1::InteractiveStart() {
     MMnotarexPathClick();
   }
   SetStaysOnTop(*this, ui_.MMStayOnTop->isChecked());
-  AppendRows(MidiFilesAmong(startup_.arguments));
+  AppendRows(notarex::AcceptedArguments(startup_.arguments));
 }
 
 notarex::Settings TForm1::CurrentSettings() const {
@@ -257,16 +186,6 @@ void TForm1::MMListClearClick() {
   ui_.ListBox1->setUpdatesEnabled(false);
   ui_.ListBox1->clear();
   ui_.ListBox1->setUpdatesEnabled(true);
-}
-
-std::vector<std::string> TForm1::MidiFilesAmong(const std::vector<std::string>& paths) const {
-  std::vector<std::string> accepted;
-  for (const std::string& path : paths) {
-    if (midiFiles_.Accepts(path)) {
-      accepted.push_back(path);
-    }
-  }
-  return accepted;
 }
 
 void TForm1::WMDropFiles(const QList<QUrl>& urls) {

@@ -10,6 +10,7 @@
 #include "core/launch/converter_launch.h"
 #include "core/launch/message_boxes.h"
 #include "core/launch/program_launcher.h"
+#include "core/launch/start_decision.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/file_chooser.h"
 #include "ui/main_window_layout.h"
@@ -22,13 +23,13 @@ namespace notarex {
 
 class FolderBrowser;
 
-// What the main window is given by the program block: the program's own path
-// (the settings file, the help file and the default output folder derive from it)
-// and the command-line arguments as byte strings, numbered from 1 (arguments[0] is
-// argument 1).
+// What the main window is given by the program block: the program's own path (the help
+// file derives from it), the command-line arguments as byte strings, numbered from 1
+// (arguments[0] is argument 1), and the settings as the start's decision found them.
 struct TForm1Startup {
   std::string programPath;
   std::vector<std::string> arguments;
+  notarex::StartSettings settings;
 };
 
 // The outside services the main window uses. Tests pass scripted ones.
@@ -39,15 +40,7 @@ struct TForm1Services {
   std::shared_ptr<FolderBrowser> folderBrowser;  // null: the desktop's folder browser
   // The platform's standard error box (the message without its final ".").
   std::function<void(std::string_view)> showErrorBox;
-  // Asks the application to end (a queued quit).
-  std::function<void()> requestQuit;
 };
-
-// The batch run of a start whose settings turn it on (IconCnv, and arguments given), as
-// TForm1's FormCreate would run it, but without building any window: the settings are
-// loaded (an unreadable file is reported), the converter is launched or the boxes say
-// why not. False, having done nothing, for an interactive start.
-bool RunBatchWithoutWindow(const TForm1Startup& startup, const TForm1Services& services);
 
 // The main window: the input list, the output folder with the run button, and the menu.
 // Its components are found by their object names (findChild), e.g. "ListBox1".
@@ -55,16 +48,13 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Creates the window hidden; FormCreate runs during the construction and decides
-  // between the batch run and the interactive start.
+  // Creates the window of an interactive start (StartKind::Window); FormCreate runs
+  // during the construction and shows it.
   TForm1(const TForm1Startup& startup, const TForm1Services& services, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The About box, created by the program block after the main window.
   void SetAboutBox(QDialog* aboutBox) { AboutBox = aboutBox; }
-
-  // Whether FormCreate chose the batch run.
-  bool IsBatchRun() const { return batchRun_; }
 
   // The current settings as their homes show them.
   notarex::Settings CurrentSettings() const;
@@ -116,9 +106,6 @@ class TForm1 : public QMainWindow {
   void WMDropFiles(const QList<QUrl>& urls);
 
   void ConnectHandlers();
-  // The paths that pass the input filter test, in order, unchanged.
-  std::vector<std::string> MidiFilesAmong(const std::vector<std::string>& paths) const;
-  void BatchRun();
   void InteractiveStart();
   void ShowError(std::string_view message);
   // Whether notarexPath names an existing file; reports it when not.
@@ -131,9 +118,8 @@ class TForm1 : public QMainWindow {
   // The input filter test of the paths that enter the list by drop or as arguments.
   notarex::MidiFileFilter midiFiles_;
   QDialog* AboutBox = nullptr;
-  bool batchRun_ = false;
   std::string helpFile_;  // set by the interactive start
-  // Where FormCreate found the settings; the close writes them there.
+  // Where the start found the settings; the close writes them there.
   std::string settingsPath_;
 };
 

@@ -46,4 +46,14 @@ std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
   return rows;
 }
 
+std::vector<std::string> RunBatchStart(
+    const StartSettings& settings, const std::vector<std::string>& arguments, MessageBoxes& boxes,
+    ProgramLauncher& launcher, const std::function<void(std::string_view)>& reportReadError) {
+  if (settings.readError.has_value()) {
+    reportReadError(*settings.readError);
+  }
+  const Settings& stored = settings.stored.settings;
+  return RunBatch(arguments, stored.notarexPath, stored.scale, boxes, launcher);
+}
+
 }  // namespace notarex

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/launch/converter_launch.h"
 #include "core/launch/message_boxes.h"
 #include "core/launch/program_launcher.h"
+#include "core/launch/start_decision.h"
 #include "core/text/path_rules.h"
 
 // The batch run: files dropped on the program's icon are converted at once, in the
@@ -30,5 +33,12 @@ std::vector<std::string> RunBatch(const std::vector<std::string>& arguments,
                                   ProgramLauncher& launcher,
                                   const PathSyntax& syntax = kNativePaths,
                                   std::size_t commandLineLimit = kCommandLineLimit);
+
+// The batch run that DecideStart chose: says through `reportReadError` why the settings
+// file could not be read, if it could not, then runs RunBatch with the converter and the
+// note-name style of `settings`. Returns RunBatch's input list.
+std::vector<std::string> RunBatchStart(
+    const StartSettings& settings, const std::vector<std::string>& arguments, MessageBoxes& boxes,
+    ProgramLauncher& launcher, const std::function<void(std::string_view)>& reportReadError);
 
 }  // namespace notarex

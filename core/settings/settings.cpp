@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/settings/ini_number.h"
 #include "core/settings/ini_store.h"
 #include "core/settings/settings_file_io.h"
 #include "core/settings/settings_text.h"
@@ -29,8 +30,14 @@ std::string SettingsPathFor(const std::string& programPath) {
   return ChangeFileExt(programPath, ".ini", kNativePaths);
 }
 
-Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
-                      std::int32_t outerWidth, const std::string& programFolder) {
+Settings StoredSettings::WithWindowSize(std::int32_t outerHeight, std::int32_t outerWidth) const {
+  Settings sized = settings;
+  sized.height = hasHeight ? settings.height : outerHeight;
+  sized.width = hasWidth ? settings.width : outerWidth;
+  return sized;
+}
+
+StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder) {
   const std::optional<std::string> bytes = ReadSettingsFileBytes(settingsPath);
   if (!bytes) {
     throw SettingsFileError(OpenErrorMessage(settingsPath));
@@ -40,11 +47,21 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
     const std::optional<std::string_view> value = store.FindValue(kSetting, key);
     return value ? PathFromStoredText(*value) : std::string(defaultValue);
   };
-  Settings settings;
+  // A number that the file holds, read as ReadInteger reads it; nothing when it holds none.
+  const auto readNumber = [&](std::string_view section, std::string_view key) {
+    const std::optional<std::string_view> value = store.FindValue(section, key);
+    return value ? ReadIniInteger(*value) : std::nullopt;
+  };
+  StoredSettings stored;
+  Settings& settings = stored.settings;
   settings.top = store.ReadInteger(kWindow, "Top", 100);
   settings.left = store.ReadInteger(kWindow, "Left", 100);
-  settings.height = store.ReadInteger(kWindow, "Height", outerHeight);
-  settings.width = store.ReadInteger(kWindow, "Width", outerWidth);
+  const std::optional<std::int32_t> height = readNumber(kWindow, "Height");
+  const std::optional<std::int32_t> width = readNumber(kWindow, "Width");
+  stored.hasHeight = height.has_value();
+  stored.hasWidth = width.has_value();
+  settings.height = height.value_or(0);
+  settings.width = width.value_or(0);
   settings.outputFolder = readPath("OutputFolder", programFolder);
   settings.notarexPath = readPath("notarexPath", "");
   settings.stayOnTop = store.ReadBool(kSetting, "StayOnTop", false);
@@ -53,7 +70,12 @@ Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
   const std::int32_t scale = store.ReadInteger(kSetting, "Scale", 0);
   // A hand-edited Scale outside the three note-name styles falls back to the default.
   settings.scale = (scale >= 0 && scale <= 2) ? scale : 0;
-  return settings;
+  return stored;
+}
+
+Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
+                      std::int32_t outerWidth, const std::string& programFolder) {
+  return ReadSettings(settingsPath, programFolder).WithWindowSize(outerHeight, outerWidth);
 }
 
 SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings& settings) {

@@ -48,10 +48,26 @@ struct SettingsSaveResult {
 // The settings file of the program file `programPath`: its extension changed to ".ini".
 std::string SettingsPathFor(const std::string& programPath);
 
+// The settings as their file holds them, read before there is a window: Height and
+// Width, whose defaults are the window's own outer size, stay unset where the file holds
+// no readable number for them.
+struct StoredSettings {
+  Settings settings;  // height and width 0 where unset
+  bool hasHeight = false;
+  bool hasWidth = false;
+
+  // The settings with the window's outer size in place of an unset Height or Width.
+  Settings WithWindowSize(std::int32_t outerHeight, std::int32_t outerWidth) const;
+
+  bool operator==(const StoredSettings&) const = default;
+};
+
 // Reads the settings file at `settingsPath` (a missing file gives all defaults).
-// `outerHeight`/`outerWidth` are the defaults of Height/Width; `programFolder` (with its
-// trailing delimiter) is the default of OutputFolder. A Scale outside 0..2 reads as 0.
-// Throws SettingsFileError when an existing file cannot be read.
+// `programFolder` (with its trailing delimiter) is the default of OutputFolder. A Scale
+// outside 0..2 reads as 0. Throws SettingsFileError when an existing file cannot be read.
+StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder);
+
+// ReadSettings with `outerHeight`/`outerWidth` as the defaults of Height/Width.
 Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
                       std::int32_t outerWidth, const std::string& programFolder);
 

@@ -14,8 +14,8 @@ namespace notarex {
 // a probe file on Windows), whether anything bears the settings file's name there, the
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config; %APPDATA% on Windows), the
 // music folder (XDG_MUSIC_DIR of <config folder>/user-dirs.dirs; the Music known folder),
-// else the home folder, and the converter beside the program. Called once at the start:
-// the close writes to the place that the start found.
+// else the home folder, and the converter beside the program. Called once at the start,
+// by DecideStart: the close writes to the place that the start found.
 SettingsLocation LocateSettings(const std::string& programPath);
 
 // Creates the missing folders on the way to the settings file, each readable and

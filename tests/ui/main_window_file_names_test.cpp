@@ -82,9 +82,8 @@ TEST_F(MainWindowFileNamesTest, QtFileDialogChoiceKeepsItsBytes) {
       .fileChooser = qtFiles,
       .folderBrowser = foldersOwner,
       .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
-      .requestQuit = [this] { ++quitRequests; },
   };
-  TForm1 form(TForm1Startup{programPath, {}}, services);
+  TForm1 form(TForm1Startup{programPath, {}, DecideStart(programPath, {}).settings}, services);
   // Opens the music folder, enters the name and presses Open, as a user would; a refusal
   // box is closed and the dialog then cancelled, so that the test ends either way.
   enum class Step { Choose, Cancel } step = Step::Choose;

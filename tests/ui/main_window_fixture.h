@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launch/batch_run.h"
+#include "core/launch/start_decision.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_fakes.h"
@@ -49,7 +51,9 @@ class MainWindowTest : public ::testing::Test {
   std::shared_ptr<ScriptedFolderBrowser> foldersOwner = std::make_shared<ScriptedFolderBrowser>();
   ScriptedFolderBrowser& folders = *foldersOwner;
   std::vector<std::string> errorBoxes;
-  int quitRequests = 0;
+  // The batch runs that Start made, and the input list of the last one.
+  int batchRuns = 0;
+  std::vector<std::string> batchRows;
 
   // A settings file with the given lines in [Setting] (CR LF line ends).
   void WriteSettings(const std::vector<std::string>& settingLines) {
@@ -72,12 +76,23 @@ class MainWindowTest : public ::testing::Test {
         .fileChooser = files,
         .folderBrowser = foldersOwner,
         .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
-        .requestQuit = [this] { ++quitRequests; },
     };
   }
 
+  // Starts as the program does: one decision on the settings file; a batch run launches
+  // the converter (or the boxes say why not) and builds no window (null), else the main
+  // window is created.
   std::unique_ptr<TForm1> Start(const std::vector<std::string>& arguments = {}) {
-    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, Services());
+    const StartDecision start = DecideStart(programPath, arguments);
+    if (start.kind == StartKind::BatchRun) {
+      ++batchRuns;
+      batchRows =
+          RunBatchStart(start.settings, arguments, boxes, launcher,
+                        [this](std::string_view message) { errorBoxes.emplace_back(message); });
+      return nullptr;
+    }
+    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments, start.settings},
+                                    Services());
   }
 
   static std::vector<std::string> Texts(const std::vector<ShownBox>& shown) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/launch/start_decision.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/ui/ui_test_app.h"
@@ -90,9 +91,10 @@ class MainWindowOnWindowsTest : public ::testing::Test {
         .fileChooser = files,
         .folderBrowser = foldersOwner,
         .showErrorBox = [this](std::string_view message) { errorBoxes.emplace_back(message); },
-        .requestQuit = [] {},
     };
-    return std::make_unique<TForm1>(TForm1Startup{programPath, arguments}, services);
+    return std::make_unique<TForm1>(
+        TForm1Startup{programPath, arguments, DecideStart(programPath, arguments).settings},
+        services);
   }
 
   static std::vector<QString> RowTexts(TForm1& form) {

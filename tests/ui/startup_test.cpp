@@ -1,4 +1,4 @@
-// The main window's creation: the batch run and the interactive start.
+// The start: the batch run, which builds no window, and the main window's creation.
 
 #include <unistd.h>
 #include <QAction>
@@ -21,38 +21,18 @@ namespace {
 
 using StartupTest = MainWindowTest;
 
-TEST_F(StartupTest, BatchRunLaunchesInTheFirstArgumentsFolderAndQuitsUnseen) {
-  WriteSettingsWithConverter({"Scale=1"});
-  const std::string before = ReadFile(settingsPath);
-  const std::vector<std::string> args = {temp / "docs/readme.txt", temp / "music/a b.mid",
-                                         temp / "music/c.RMI"};
-  {
-    auto form = Start(args);
-    EXPECT_TRUE(form->IsBatchRun());
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(quitRequests, 1);
-    EXPECT_EQ(form->Rows(), (std::vector<std::string>{args[1], args[2]}));
-    ASSERT_EQ(launcher.launches.size(), 1u);
-    EXPECT_EQ(
-        launcher.launches[0],
-        (LaunchRequest{converter, "/x1 \"" + args[1] + "\" \"" + args[2] + "\"", temp / "docs/"}));
-    EXPECT_TRUE(boxes.shown.empty());
-    // A window that is never shown gets no icon.
-    EXPECT_FALSE(form->testAttribute(Qt::WA_SetWindowIcon));
-  }
-  // The window was never closed, so nothing was written.
-  EXPECT_EQ(ReadFile(settingsPath), before);
-}
-
-// The program's batch run, which builds no window at all: the same launch and boxes.
-TEST_F(StartupTest, WindowlessBatchRunLaunchesAndBuildsNoWidget) {
+// The batch run builds no window at all: it launches the converter in the folder of the
+// first argument and the program ends, leaving the settings file as it was.
+TEST_F(StartupTest, BatchRunLaunchesInTheFirstArgumentsFolderAndBuildsNoWidget) {
   WriteSettingsWithConverter({"Scale=1"});
   const std::string before = ReadFile(settingsPath);
   const std::vector<std::string> args = {temp / "docs/readme.txt", temp / "music/a b.mid",
                                          temp / "music/c.RMI"};
   const qsizetype widgets = QApplication::allWidgets().size();
-  EXPECT_TRUE(RunBatchWithoutWindow(TForm1Startup{programPath, args}, Services()));
+  EXPECT_EQ(Start(args), nullptr);
+  EXPECT_EQ(batchRuns, 1);
   EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+  EXPECT_EQ(batchRows, (std::vector<std::string>{args[1], args[2]}));
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(
       launcher.launches[0],
@@ -62,67 +42,48 @@ TEST_F(StartupTest, WindowlessBatchRunLaunchesAndBuildsNoWidget) {
   EXPECT_EQ(ReadFile(settingsPath), before);
 }
 
-TEST_F(StartupTest, WindowlessBatchRunShowsTheBoxesOfTheBatchRun) {
+TEST_F(StartupTest, BatchRunShowsTheBoxesOfTheBatchRun) {
   // No settings file: the defaults turn the batch run on, and name no converter.
-  EXPECT_TRUE(
-      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
+  EXPECT_EQ(Start({temp / "music/a.mid"}), nullptr);
   EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
+  EXPECT_EQ(boxes.shown[0].caption, kErrorCaption);
   EXPECT_TRUE(launcher.launches.empty());
-  EXPECT_FALSE(std::filesystem::exists(settingsPath));
-  WriteSettingsWithConverter({"Scale=7"});  // an unknown index marks the first style
+  EXPECT_FALSE(std::filesystem::exists(settingsPath));  // no file is created
+  WriteSettingsWithConverter({"Scale=7"});              // an unknown index marks the first style
   launcher.accept = false;
-  EXPECT_TRUE(
-      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
+  EXPECT_EQ(Start({temp / "music/a.mid"}), nullptr);
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0].parameters.value_or("").substr(0, 4), "/x0 ");
   EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing),
                                                           std::string(kBatchLaunchFailed)}));
-}
-
-TEST_F(StartupTest, WindowlessBatchRunLeavesAnInteractiveStartToTheWindow) {
-  WriteSettingsWithConverter({"IconCnv=0"});
-  EXPECT_FALSE(RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "a.mid"}}, Services()));
-  WriteSettingsWithConverter();
-  EXPECT_FALSE(RunBatchWithoutWindow(TForm1Startup{programPath, {}}, Services()));
-  EXPECT_TRUE(launcher.launches.empty());
-  EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_TRUE(errorBoxes.empty());
-}
-
-TEST_F(StartupTest, BatchRunWithoutConverterReportsAndQuits) {
-  auto form = Start({temp / "music/a.mid"});
-  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
-  EXPECT_EQ(boxes.shown[0].caption, kErrorCaption);
-  EXPECT_EQ(quitRequests, 1);
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(launcher.launches.empty());
-  form.reset();
-  EXPECT_FALSE(std::filesystem::exists(settingsPath));  // no file is created
-}
-
-TEST_F(StartupTest, BatchRunRefusedLaunchIsReported) {
-  WriteSettingsWithConverter();
-  launcher.accept = false;
-  auto form = Start({temp / "music/a.mid"});
-  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kBatchLaunchFailed)}));
-  EXPECT_EQ(quitRequests, 1);
+  EXPECT_EQ(batchRuns, 2);
 }
 
 TEST_F(StartupTest, BatchRunWithNothingAcceptedEndsSilently) {
   WriteSettingsWithConverter();
-  auto form = Start({temp / "docs/a.txt"});
+  EXPECT_EQ(Start({temp / "docs/a.txt"}), nullptr);
+  EXPECT_EQ(batchRuns, 1);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(launcher.launches.empty());
-  EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(StartupTest, IconConversionOffOrNoArgumentsLeavesTheStartToTheWindow) {
+  WriteSettingsWithConverter({"IconCnv=0"});
+  EXPECT_EQ(DecideStart(programPath, {temp / "a.mid"}).kind, StartKind::Window);
+  WriteSettingsWithConverter();
+  EXPECT_EQ(DecideStart(programPath, {}).kind, StartKind::Window);
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 TEST_F(StartupTest, IconConversionOffTakesArgumentsIntoTheListAfterTheConverterDialog) {
   WriteSettings({"IconCnv=0"});  // and no converter: the path dialog opens
   files.answers = {std::vector<std::string>{converter}};
   auto form = Start({temp / "a.mid", temp / "b.txt", temp / "c.midi"});
-  EXPECT_FALSE(form->IsBatchRun());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(batchRuns, 0);
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(quitRequests, 0);
   EXPECT_TRUE(launcher.launches.empty());
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_EQ(files.requests[0].title, "notarexのパス");
@@ -135,6 +96,7 @@ TEST_F(StartupTest, InteractiveStartShowsTheProgramIconAndTheWindowFont) {
   WriteSettingsWithConverter({"IconCnv=0"});
   QApplication::setWindowIcon(QIcon());
   auto form = Start({temp / "a.mid"});
+  ASSERT_NE(form, nullptr);
   ASSERT_TRUE(form->isVisible());
   EXPECT_TRUE(form->testAttribute(Qt::WA_SetWindowIcon));
   const QImage expected = MainIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -149,7 +111,7 @@ TEST_F(StartupTest, InteractiveStartShowsTheProgramIconAndTheWindowFont) {
 
 TEST_F(StartupTest, NoArgumentsStartsInteractivelyWithDefaults) {
   auto form = Start();
-  EXPECT_FALSE(form->IsBatchRun());
+  ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->acceptDrops());
   // No converter: the path dialog was offered, and cancelling it leaves the path empty.
@@ -215,13 +177,10 @@ TEST_P(FirstStartTest, TheChosenConverterIsWritten) {
 }
 
 TEST_P(FirstStartTest, BatchRunSaysTheConverterIsMissingAndLaunchesNothing) {
-  EXPECT_TRUE(
-      RunBatchWithoutWindow(TForm1Startup{programPath, {temp / "music/a.mid"}}, Services()));
-  auto form = Start({temp / "music/a.mid"});
-  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing),
-                                                          std::string(kConverterMissing)}));
+  EXPECT_EQ(Start({temp / "music/a.mid"}), nullptr);
+  EXPECT_EQ(Texts(boxes.shown), (std::vector<std::string>{std::string(kConverterMissing)}));
   EXPECT_TRUE(launcher.launches.empty());
-  EXPECT_EQ(quitRequests, 1);
+  EXPECT_EQ(batchRuns, 1);
 }
 
 void NoFile(const std::string&) {}
