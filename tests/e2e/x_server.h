@@ -1,12 +1,15 @@
 #pragma once
 
 // An X server of the test's own (Xvfb, 1024 x 768) with openbox managing it, for the
-// tests that need real windows; both end with it.
+// tests that need real windows (and xdotool, which those tests drive them with); both end
+// with it.
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/support/run_process.h"
 
@@ -49,7 +52,7 @@ class XServerWithWindowManager {
     }
     display_ = ":" + number;
     openbox_ = StartProcess(openbox, {"--sm-disable"}, {"DISPLAY=" + display_});
-    return openbox_ > 0;
+    return openbox_ > 0 && WaitForWindowManager();
   }
   ~XServerWithWindowManager() {
     for (const pid_t pid : {openbox_, xvfb_}) {
@@ -62,6 +65,25 @@ class XServerWithWindowManager {
   const std::string& Display() const { return display_; }
 
  private:
+  // Waits until openbox manages the screen: it then answers for the number of desktops.
+  // A window mapped while openbox is still taking over the screen can stay unmapped for
+  // good (its map request is redirected to a manager that never grants it), so nothing
+  // may start on the display before.
+  bool WaitForWindowManager() const {
+    const std::string xdotool = FindProgram("xdotool");
+    if (xdotool.empty()) {
+      return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (RunProcess(xdotool, {"get_num_desktops"}, {"DISPLAY=" + display_}) != 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
   pid_t xvfb_ = -1;
   pid_t openbox_ = -1;
   std::string display_;
