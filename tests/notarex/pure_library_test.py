@@ -2,9 +2,10 @@
 """The converter's pure libraries include no system header of their own.
 
 tools/notarex/midi (notarex_midi) and tools/notarex/texts (notarex_texts) are what the
-fuzzer, the benchmarks and any other reader of MIDI files link: plain C++ over the
+fuzzer, the benchmarks and any other reader of MIDI files link, and
+tools/notarex/mus_check (notarex_mus_check) checks what they write: plain C++ over the
 standard library. Every angle-bracket include of their files must be a header of the C++
-standard library, and every quoted include a file of those two folders or the interface
+standard library, and every quoted include a file of those folders or the interface
 of the code-page library (tools/notarex/codepage/cp932.h), which holds the one system
 dependency apart. Each file that breaks the rule is named with the offending line.
 
@@ -20,7 +21,7 @@ import shutil
 import sys
 import tempfile
 
-PURE_FOLDERS = ("tools/notarex/midi", "tools/notarex/texts")
+PURE_FOLDERS = ("tools/notarex/midi", "tools/notarex/texts", "tools/notarex/mus_check")
 ALLOWED_PROJECT_HEADERS = {"tools/notarex/codepage/cp932.h"}
 
 # The headers of the C++20 standard library, the C ones in their <cname> form.
