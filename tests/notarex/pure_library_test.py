@@ -21,6 +21,10 @@ import shutil
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache of the module below in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import source_check  # noqa: E402  (tests/support/source_check.py)
+
 PURE_FOLDERS = ("tools/notarex/midi", "tools/notarex/texts", "tools/notarex/mus_check")
 ALLOWED_PROJECT_HEADERS = {"tools/notarex/codepage/cp932.h"}
 
@@ -102,15 +106,5 @@ def self_test(root):
     return failures
 
 
-def main():
-    if len(sys.argv) < 2:
-        raise SystemExit(__doc__)
-    root = sys.argv[1]
-    problems = self_test(root) if "--self-test" in sys.argv[2:] else check(root)
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.run(check, self_test, __doc__))
