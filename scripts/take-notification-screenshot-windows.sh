@@ -36,10 +36,7 @@ trap cleanup EXIT
 
 # The prefix, as scripts/take-screenshots-windows.sh makes it (Wine's frames, the fonts
 # of a Japanese Windows by name).
-if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
-  make_shots_prefix 1
-  touch "$WINEPREFIX/.notarex-shots-ready"
-fi
+shots_prefix_once
 
 # The program and the converter in a folder of their own, the settings file beside them.
 app="$work/notarex"

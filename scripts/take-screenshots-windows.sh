@@ -34,12 +34,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The prefix, made once, with Wine's frames and the fonts of a Japanese Windows by name
-# (make_shots_prefix); Qt takes its default platform, the Windows one.
-if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
-  make_shots_prefix 1
-  touch "$WINEPREFIX/.notarex-shots-ready"
-fi
+# The prefix, made once, with Wine's frames and the fonts of a Japanese Windows by name;
+# Qt takes its default platform, the Windows one.
+shots_prefix_once
 
 # The program with its runtime in a folder of its own, the settings file beside it.
 app="$work/notarex"

@@ -82,6 +82,15 @@ make_shots_prefix() {
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
+# shots_prefix_once: $WINEPREFIX as make_shots_prefix makes it with the fonts of a
+# Japanese Windows, made on the first run and kept for the later ones.
+shots_prefix_once() {
+  if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
+    make_shots_prefix 1
+    touch "$WINEPREFIX/.notarex-shots-ready"
+  fi
+}
+
 # drive_m <folder>: makes <folder> drive M: of $WINEPREFIX, so that the paths given to
 # the program read like a user's; windows_path <path in it> then names a file there.
 drive_m() {
