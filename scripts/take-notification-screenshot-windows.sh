@@ -27,12 +27,7 @@ shots_wine "${NOTAREX_SHOTS_WINEPREFIX:-$root/.cache/wineprefix-shots}"
 unset QT_QPA_PLATFORM NOTAREX_NO_NOTIFICATION
 
 work=$(mktemp -d)
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/m:"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_wine_shots EXIT
 
 # The prefix, as scripts/take-screenshots-windows.sh makes it (Wine's frames, the fonts
 # of a Japanese Windows by name).

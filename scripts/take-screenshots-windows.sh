@@ -26,13 +26,7 @@ wait_seconds=20
 
 work=$(mktemp -d)
 runner=""
-cleanup() {
-  [ -n "$runner" ] && kill "$runner" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/m:"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_wine_shots EXIT
 
 # The prefix, made once, with Wine's frames and the fonts of a Japanese Windows by name;
 # Qt takes its default platform, the Windows one.

@@ -91,6 +91,16 @@ shots_prefix_once() {
   fi
 }
 
+# end_wine_shots: the end of a script that shows a Windows program on drive M: (trap
+# end_wine_shots EXIT): the program ($runner, when set) and the prefix's Wine server
+# end, drive M: and the work folder ($work) go.
+end_wine_shots() {
+  [ -n "${runner:-}" ] && kill "$runner" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  rm -f "$WINEPREFIX/dosdevices/m:"
+  rm -rf "$work"
+}
+
 # drive_m <folder>: makes <folder> drive M: of $WINEPREFIX, so that the paths given to
 # the program read like a user's; windows_path <path in it> then names a file there.
 drive_m() {
