@@ -143,3 +143,34 @@ function(_notarex_write_link_graph file)
   endwhile()
   file(WRITE ${file} "${text}")
 endfunction()
+
+# notarex_windows_resources(<target> <name> <rc var> [MANIFEST])
+# A Windows program's resources, built into <target>: resources/<name>.rc.in (the program
+# icon MAINICON and the version record; with MANIFEST also the application manifest
+# resources/<name>.manifest, filled in beside it) filled in with the project's version
+# as <name>.rc in the calling folder's build folder, whose path <rc var> is set to. A
+# macro: enable_language() takes effect only at a folder's scope.
+macro(notarex_windows_resources target name rc_var)
+  cmake_parse_arguments(_NOTAREX_RC "MANIFEST" "" "" ${ARGN})
+  enable_language(RC)
+  set(NOTAREX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
+  set(_notarex_rc_tweak 0)
+  if(NOT "${PROJECT_VERSION_TWEAK}" STREQUAL "")
+    set(_notarex_rc_tweak ${PROJECT_VERSION_TWEAK})
+  endif()
+  set(_notarex_rc_version ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR}
+                          ${PROJECT_VERSION_PATCH} ${_notarex_rc_tweak})
+  list(JOIN _notarex_rc_version "," NOTAREX_FILE_VERSION_COMMAS)
+  list(JOIN _notarex_rc_version "." NOTAREX_FILE_VERSION_DOTS)
+  set(_notarex_rc_depends ${NOTAREX_RESOURCES_DIR}/mainicon.ico)
+  if(_NOTAREX_RC_MANIFEST)
+    set(NOTAREX_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+    configure_file(${NOTAREX_RESOURCES_DIR}/${name}.manifest ${NOTAREX_MANIFEST} @ONLY)
+    list(APPEND _notarex_rc_depends ${NOTAREX_MANIFEST})
+  endif()
+  set(${rc_var} ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+  configure_file(${NOTAREX_RESOURCES_DIR}/${name}.rc.in ${${rc_var}} @ONLY)
+  # windres sees the icon and the manifest as dependencies only through this.
+  set_source_files_properties(${${rc_var}} PROPERTIES OBJECT_DEPENDS "${_notarex_rc_depends}")
+  target_sources(${target} PRIVATE ${${rc_var}})
+endmacro()

@@ -14,6 +14,8 @@
 # Included by cmake/Windows.cmake. The same file, run as a script (cmake -P) by the
 # target, assembles the folder from the list of files written at generation time.
 
+include(${CMAKE_CURRENT_LIST_DIR}/FileEntries.cmake)
+
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(NOTAREX_PORTABLE_NAME notarex-runner-${PROJECT_VERSION}-windows-x64)
   set(NOTAREX_PORTABLE_DIR ${CMAKE_BINARY_DIR}/${NOTAREX_PORTABLE_NAME})
@@ -71,8 +73,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 
   set(sources)
   foreach(entry ${entries})
-    string(REPLACE "|" ";" pair "${entry}")
-    list(GET pair 0 source)
+    notarex_split_file_entry("${entry}" source target)
     if(NOT source MATCHES "^\\$<")
       if(NOT EXISTS ${source})
         message(FATAL_ERROR "Missing file of the portable folder: ${source}")
@@ -91,6 +92,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DNOTAREX_SIGN_SCRIPT=${NOTAREX_SIGN_SCRIPT}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS notarex-runner notarex ${NOTAREX_CATALOGS} ${sources} ${NOTAREX_PORTABLE_MANIFEST} ${CMAKE_CURRENT_LIST_FILE}
+            ${CMAKE_CURRENT_LIST_DIR}/FileEntries.cmake
             ${CMAKE_SOURCE_DIR}/scripts/pe-signable.py ${CMAKE_SOURCE_DIR}/scripts/sign-windows.sh
     COMMENT "Portable folder and ${NOTAREX_PORTABLE_NAME}.zip"
     VERBATIM)
@@ -108,9 +110,7 @@ file(REMOVE_RECURSE ${NOTAREX_PORTABLE_DIR})
 file(REMOVE ${NOTAREX_PORTABLE_ZIP})
 file(STRINGS ${NOTAREX_PORTABLE_MANIFEST} entries)
 foreach(entry ${entries})
-  string(REPLACE "|" ";" pair "${entry}")
-  list(GET pair 0 source)
-  list(GET pair 1 target)
+  notarex_split_file_entry("${entry}" source target)
   get_filename_component(folder ${NOTAREX_PORTABLE_DIR}/${target} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   if(target MATCHES "\\.txt$")

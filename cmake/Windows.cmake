@@ -6,6 +6,8 @@ get_filename_component(NOTAREX_QT_WIN_ROOT "${Qt6_DIR}/../../.." ABSOLUTE)
 set(NOTAREX_MINGW_GCC_DLLS /usr/lib/gcc/x86_64-w64-mingw32/12-posix)
 set(NOTAREX_MINGW_DLLS /usr/x86_64-w64-mingw32/lib)
 
+include(${CMAKE_CURRENT_LIST_DIR}/FileEntries.cmake)
+
 # The DLLs the programs load, as <source>|<path in the program's folder>.
 set(NOTAREX_WINDOWS_RUNTIME
   "${NOTAREX_QT_WIN_ROOT}/bin/Qt6Core.dll|Qt6Core.dll"
@@ -27,9 +29,7 @@ endif()
 # Puts the runtime into <folder> (at configure time: the files never change).
 function(notarex_copy_windows_runtime folder)
   foreach(entry ${NOTAREX_WINDOWS_RUNTIME})
-    string(REPLACE "|" ";" pair "${entry}")
-    list(GET pair 0 source)
-    list(GET pair 1 target)
+    notarex_split_file_entry("${entry}" source target)
     if(NOT EXISTS ${source})
       message(FATAL_ERROR "Missing runtime file for the Windows build: ${source}")
     endif()

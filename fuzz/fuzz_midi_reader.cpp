@@ -15,9 +15,9 @@
 
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
-#include "tools/notarex/midi/mus_output_check.h"
 #include "tools/notarex/midi/mus_writer.h"
 #include "tools/notarex/midi/track_event_reader.h"
+#include "tools/notarex/mus_check/mus_output_check.h"
 
 namespace {
 

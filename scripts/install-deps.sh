@@ -7,7 +7,8 @@
 #                diffoscope for the reproducibility check)
 #   package      what building and checking the Debian package needs
 #   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
-#                screen capture, the Japanese locale)
+#                screen capture, the Japanese locale), and the notification daemon of
+#                scripts/take-notification-screenshots.sh
 #   windows      what the Windows build and its tests under Wine need besides (the
 #                MinGW-w64 cross-compiler, Qt's host tools, GoogleTest's sources, Wine,
 #                zip, NSIS for the installer, the Japanese locale; signing the
@@ -58,6 +59,7 @@ screenshots=(
   x11-utils
   imagemagick
   locales
+  dunst
 )
 windows=(
   g++-mingw-w64-x86-64-posix

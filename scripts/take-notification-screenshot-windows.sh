@@ -19,39 +19,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=$(realpath "${1:-build-windows}")
 out=$(realpath "${2:-docs}")
+# shellcheck source=scripts/lib/screenshots.sh
+source "$here/lib/screenshots.sh"
+on_virtual_screen 1024x768x24 "$here/take-notification-screenshot-windows.sh" "$build" "$out"
 
-if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
-  exec env NOTAREX_SHOTS_ON_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' \
-    "$here/take-notification-screenshot-windows.sh" "$build" "$out"
-fi
-
-export WINEPREFIX=${NOTAREX_SHOTS_WINEPREFIX:-$root/.cache/wineprefix-shots}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+shots_wine "${NOTAREX_SHOTS_WINEPREFIX:-$root/.cache/wineprefix-shots}"
 unset QT_QPA_PLATFORM NOTAREX_NO_NOTIFICATION
 
 work=$(mktemp -d)
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/m:"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_wine_shots EXIT
 
 # The prefix, as scripts/take-screenshots-windows.sh makes it (Wine's frames, the fonts
 # of a Japanese Windows by name).
-mkdir -p "$(dirname "$WINEPREFIX")"
-if [ ! -e "$WINEPREFIX/.notarex-shots-ready" ]; then
-  wineboot --init >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-  for face in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f \
-      >/dev/null 2>&1
-  done
-  wineserver -w
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-  touch "$WINEPREFIX/.notarex-shots-ready"
-fi
+shots_prefix_once
 
 # The program and the converter in a folder of their own, the settings file beside them.
 app="$work/notarex"
@@ -62,11 +42,7 @@ cp "$root/tests/data/freedink-12.mid" "$work/曲/ソナタ 第1番.mid"
 cp "$root/tests/data/csound-polyaft.mid" "$work/曲/きらきら星.mid"
 echo "not MIDI" >"$work/曲/壊れた曲.mid"
 # The work folder is drive M: of the program, so that its paths read like a user's.
-ln -sfn "$work" "$WINEPREFIX/dosdevices/m:"
-windows_path() {
-  local path=${1#"$work"}
-  echo "M:${path//\//\\}"
-}
+drive_m "$work"
 # The settings file is text in the ANSI code page, Shift-JIS (932) here.
 printf '[Setting]\r\nOutputFolder=%s\\\r\nnotarexPath=%s\r\nIconCnv=1\r\n' \
   "$(windows_path "$work/出力")" "$(windows_path "$app/notarex.exe")" |
@@ -88,9 +64,8 @@ shot() {
   [ "$light" = 1 ] || return 1
   sleep 0.5
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "$geometry" +repage -strip -bordercolor '#808080' \
-    -border 1 -colors 128 "PNG8:$file"
-  echo "$file"
+  palette_png "$work/screen.png" "$file" -crop "$geometry" +repage -strip \
+    -bordercolor '#808080' -border 1 -colors 128
 }
 
 # Starts the program on Wine's desktop with `files` (names in the folder 曲), as the

@@ -11,6 +11,9 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 out=$(cd "${2:-docs}" && pwd)
+# shellcheck source=scripts/lib/screenshots.sh
+source "$src/scripts/lib/screenshots.sh"
+on_virtual_screen 800x300x24 "$src/scripts/take-notification-screenshots.sh" "$build" "$out"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cat >"$work/dunstrc" <<RC
 [global]
@@ -33,9 +36,6 @@ cat >"$work/dunstrc" <<RC
     foreground = "#222222"
     timeout = 0
 RC
-Xvfb :57 -screen 0 800x300x24 -nolisten tcp & xvfb=$!
-sleep 1
-export DISPLAY=:57
 read -r DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd " ")
 export DBUS_SESSION_BUS_ADDRESS
 dunst -config "$work/dunstrc" & dunst=$!
@@ -49,4 +49,4 @@ for lang in ja_JP.UTF-8 C.UTF-8; do
   dunstctl close-all || true
   sleep 0.5
 done
-kill $dunst $xvfb; kill "$DBUS_SESSION_BUS_PID"
+kill $dunst; kill "$DBUS_SESSION_BUS_PID"

@@ -18,11 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=$(realpath "${1:-build-windows}")
 out=$(realpath "${2:-docs}")
-
-if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
-  exec env NOTAREX_SHOTS_ON_XVFB=1 xvfb-run -a -s '-screen 0 800x600x24' \
-    "$here/take-screenshots-installer.sh" "$build" "$out"
-fi
+# shellcheck source=scripts/lib/screenshots.sh
+source "$here/lib/screenshots.sh"
+on_virtual_screen 800x600x24 "$here/take-screenshots-installer.sh" "$build" "$out"
 
 setups=("$build"/notarex-runner-*-setup.exe)
 [ -f "${setups[0]}" ] || {
@@ -31,9 +29,8 @@ setups=("$build"/notarex-runner-*-setup.exe)
 }
 setup=${setups[0]}
 
-export WINEPREFIX=${NOTAREX_INSTALLER_SHOTS_WINEPREFIX:-$root/.cache/wineprefix-installer-shots}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+shots_wine "${NOTAREX_INSTALLER_SHOTS_WINEPREFIX:-$root/.cache/wineprefix-installer-shots}"
+wait_seconds=30
 
 work=$(mktemp -d)
 cleanup() {
@@ -42,53 +39,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls `$@` until it succeeds; fails after about thirty seconds.
-wait_for() {
-  for _ in $(seq 600); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.05
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
-
 # A new prefix in which Wine draws the frames. The pages are in Wine's own Japanese
 # fonts, which are wider than those of a Japanese Windows: texts that fit there fit on
 # Windows. With NOTAREX_SHOTS_WINDOWS_FONTS=1 the fonts of a Japanese Windows are there
 # by name instead, as take-screenshots-windows.sh has them (IPAPGothic, the same metrics).
 rm -rf "$WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
-wineboot --init >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-if [ "${NOTAREX_SHOTS_WINDOWS_FONTS:-0}" = 1 ]; then
-  for face in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f \
-      >/dev/null 2>&1
-  done
-fi
-wineserver -w
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-
-# The screen once two captures in a row are equal (nothing is still being drawn).
-settled_screen() {
-  local previous="" sum
-  for _ in $(seq 100); do
-    import -window root "$work/screen.png"
-    sum=$(md5sum <"$work/screen.png")
-    [ "$sum" = "$previous" ] && return 0
-    previous=$sum
-    sleep 0.3
-  done
-}
+make_shots_prefix "${NOTAREX_SHOTS_WINDOWS_FONTS:-0}"
 
 # The dialog's window (Wine's own frame: the X window is the whole frame).
 dialog_of() {
   xdotool search --onlyvisible --name "$1" | head -1
-}
-frame_of() {
-  local WIDTH HEIGHT X Y WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
 
 # Saves the settled screen, cut to the dialog named like $2, as $1.png, a small palette
@@ -96,12 +56,11 @@ frame_of() {
 last=""
 shot() {
   local window
-  settled_screen
+  settle_screen "$work/screen.png" 100 0.3
   window=$(dialog_of "$2")
-  convert "$work/screen.png" -crop "$(frame_of "$window")" +repage -strip -colors 64 \
-    "PNG8:$out/$1.png"
   last=$(md5sum <"$work/screen.png")
-  echo "$out/$1.png"
+  palette_png "$work/screen.png" "$out/$1.png" -crop "$(frame_of "$window")" +repage -strip \
+    -colors 64
 }
 
 # Presses Enter in the dialog named like $1 and waits until the screen shows something else.

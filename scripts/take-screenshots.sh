@@ -13,6 +13,8 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 out=$(realpath "${2:-docs}")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib/screenshots.sh
+source "$here/lib/screenshots.sh"
 
 if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
   if ! locale -a | grep -ix 'ja_JP.utf8' >/dev/null; then
@@ -23,9 +25,8 @@ if [ -z "${NOTAREX_SHOTS_ON_XVFB:-}" ]; then
       exit 1
     fi
   fi
-  exec env NOTAREX_SHOTS_ON_XVFB=1 xvfb-run -a -s '-screen 0 800x600x24' \
-    "$here/take-screenshots.sh" "$build" "$out"
 fi
+on_virtual_screen 800x600x24 "$here/take-screenshots.sh" "$build" "$out"
 
 work=$(mktemp -d)
 wm=""
@@ -36,16 +37,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Polls `$@` until it succeeds; fails after about ten seconds.
-wait_for() {
-  for _ in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.05
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
 
 openbox --sm-disable &
 wm=$!
@@ -65,20 +56,9 @@ windows_back_to() {
 
 # Saves the screen as a small palette PNG once everything has been drawn.
 shot() {
-  local file="$out/$1.png"
-  # Two equal captures in a row: nothing is still being drawn.
-  local previous=""
-  for _ in $(seq 40); do
-    import -window root "$work/screen.png"
-    local sum
-    sum=$(md5sum <"$work/screen.png")
-    [ "$sum" = "$previous" ] && break
-    previous=$sum
-    sleep 0.1
-  done
-  convert "$work/screen.png" -trim +repage -bordercolor '#808080' -border 1 \
-    -colors 128 "PNG8:$file"
-  echo "$file"
+  settle_screen "$work/screen.png" 40 0.1
+  palette_png "$work/screen.png" "$out/$1.png" -trim +repage -bordercolor '#808080' -border 1 \
+    -colors 128
 }
 
 # Opens a surface with the keys given, shoots it and closes it with Escape.

@@ -89,6 +89,8 @@ def main():
             ("a link from the converter to the window", "notarex_midi", "notarex_ui"),
             ("a link from the core to the platform", "notarex_core_settings",
              "notarex_platform_dialogs"),
+            ("the program linking the check of its output, a test aid", "notarex_program",
+             "notarex_mus_check"),
         ]
         for what, source, target in plants:
             planted = dict(graph)

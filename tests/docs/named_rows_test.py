@@ -20,6 +20,10 @@ import shutil
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache of the module below in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import source_check  # noqa: E402  (tests/support/source_check.py)
+
 ROW_TYPE = re.compile(r"(?:TestWithParam|WithParamInterface)<([A-Za-z_][\w:]*)>")
 INSTANTIATE = re.compile(r"INSTANTIATE_TEST_SUITE_P\(")
 
@@ -102,16 +106,5 @@ def self_test(root):
             for w in wanted if not any(r.endswith(w) for r in reported)]
 
 
-def main():
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    root = sys.argv[1]
-    problems = self_test(root) if "--self-test" in sys.argv[2:] else check(root)
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.run(check, self_test, __doc__))

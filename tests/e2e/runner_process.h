@@ -95,12 +95,8 @@ class RunnerProcess {
     if (!workingFolder.empty()) {
       posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
-    const int error =
-        ::posix_spawn(&pid_, runner_.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp());
+    pid_ = SpawnProcess(runner_, vectors, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-      pid_ = -1;
-    }
     return pid_ > 0;
   }
 

@@ -17,7 +17,7 @@
 
 #include "tests/notarex/japanese_locale.h"
 #include "tests/notarex/midi_builder.h"
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::midi {

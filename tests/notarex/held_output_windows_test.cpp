@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "tests/notarex/run_program.h"
 #include "tests/support/file_holder_windows.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::midi {

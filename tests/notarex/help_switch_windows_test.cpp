@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::midi {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 // The locale ja_JP.UTF-8 for a child process: the system's where it is installed, else

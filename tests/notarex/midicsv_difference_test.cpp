@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/track_event_reader.h"

@@ -2,7 +2,7 @@
 // sample in all three styles, format 2 and SMPTE), written at once or in pieces; and a
 // hand-made text broken in one place at a time is caught, with the fault named.
 
-#include "tools/notarex/midi/mus_output_check.h"
+#include "tools/notarex/mus_check/mus_output_check.h"
 
 #include <gtest/gtest.h>
 

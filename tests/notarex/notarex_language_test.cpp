@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/notarex/japanese_locale.h"
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::midi {

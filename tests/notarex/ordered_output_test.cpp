@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/notarex/midi_builder.h"
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace notarex::midi {

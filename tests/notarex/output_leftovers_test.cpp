@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/notarex/run_program.h"
 #include "tests/support/child_report.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/program/fd_sink.h"

@@ -2,9 +2,10 @@
 """The converter's pure libraries include no system header of their own.
 
 tools/notarex/midi (notarex_midi) and tools/notarex/texts (notarex_texts) are what the
-fuzzer, the benchmarks and any other reader of MIDI files link: plain C++ over the
+fuzzer, the benchmarks and any other reader of MIDI files link, and
+tools/notarex/mus_check (notarex_mus_check) checks what they write: plain C++ over the
 standard library. Every angle-bracket include of their files must be a header of the C++
-standard library, and every quoted include a file of those two folders or the interface
+standard library, and every quoted include a file of those folders or the interface
 of the code-page library (tools/notarex/codepage/cp932.h), which holds the one system
 dependency apart. Each file that breaks the rule is named with the offending line.
 
@@ -20,7 +21,11 @@ import shutil
 import sys
 import tempfile
 
-PURE_FOLDERS = ("tools/notarex/midi", "tools/notarex/texts")
+sys.dont_write_bytecode = True  # no cache of the module below in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import source_check  # noqa: E402  (tests/support/source_check.py)
+
+PURE_FOLDERS = ("tools/notarex/midi", "tools/notarex/texts", "tools/notarex/mus_check")
 ALLOWED_PROJECT_HEADERS = {"tools/notarex/codepage/cp932.h"}
 
 # The headers of the C++20 standard library, the C ones in their <cname> form.
@@ -101,15 +106,5 @@ def self_test(root):
     return failures
 
 
-def main():
-    if len(sys.argv) < 2:
-        raise SystemExit(__doc__)
-    root = sys.argv[1]
-    problems = self_test(root) if "--self-test" in sys.argv[2:] else check(root)
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.run(check, self_test, __doc__))

@@ -1,13 +1,15 @@
 #pragma once
 
-// Runs a program to its end (argument vector, no shell) with extra environment
-// variables, and returns its exit status (-1 when it did not exit normally).
+// Starts programs for tests (argument vector, no shell, posix_spawn): with extra
+// environment variables, to their end or to be waited for. tests/support/run_program.h
+// runs a program with its output collected over the same start.
 
 #include <errno.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -20,16 +22,25 @@ extern char** environ;
 namespace notarex::testing {
 
 // The argument vector and the environment for starting `program` with `arguments`:
-// this process's environment with `extraEnvironment` in front (the first of two equal
-// names wins for getenv).
+// this process's environment with `extraEnvironment` ("NAME=value") in place of the
+// variables of those names, and without the variables named in `unsetEnvironment`.
 class SpawnVectors {
  public:
   SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extraEnvironment)
+               const std::vector<std::string>& extraEnvironment,
+               const std::vector<std::string>& unsetEnvironment = {})
       : argvStrings_{program}, envStrings_(extraEnvironment) {
     argvStrings_.insert(argvStrings_.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> replaced = unsetEnvironment;
+    for (const std::string& e : extraEnvironment) {
+      replaced.push_back(e.substr(0, e.find('=')));
+    }
     for (char** e = environ; *e != nullptr; ++e) {
-      envStrings_.emplace_back(*e);
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) {
+        envStrings_.push_back(entry);
+      }
     }
     for (auto& a : argvStrings_) {
       argv_.push_back(a.data());
@@ -53,16 +64,22 @@ class SpawnVectors {
   std::vector<char*> envp_;
 };
 
+// Starts `vectors`' program (the argument vector, no shell) with `actions` on its
+// file descriptors and working folder (null: none); its process id, or -1.
+inline pid_t SpawnProcess(const std::string& program, const SpawnVectors& vectors,
+                          const posix_spawn_file_actions_t* actions = nullptr) {
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), actions, nullptr, vectors.Argv(), vectors.Envp()) != 0) {
+    return -1;
+  }
+  return pid;
+}
+
 // Starts a program (argument vector, no shell) with extra environment variables and
 // returns its process id, or -1.
 inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extraEnvironment = {}) {
-  const SpawnVectors vectors(program, arguments, extraEnvironment);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, vectors.Argv(), vectors.Envp()) != 0) {
-    return -1;
-  }
-  return pid;
+  return SpawnProcess(program, SpawnVectors(program, arguments, extraEnvironment));
 }
 
 // Waits for a started program to end: its exit status, or -1 when it did not exit

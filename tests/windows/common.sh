@@ -8,6 +8,32 @@ fail() {
   exit 1
 }
 
+# on_display <script> [arguments...]: runs the script again on a virtual screen (Xvfb)
+# when there is no display: Qt's windows platform needs one, as a user's Windows has.
+on_display() {
+  [ -z "${DISPLAY:-}" ] || return 0
+  exec xvfb-run -a bash "$@"
+}
+
+# fresh_wine_prefix: a new work folder, $work, holding a new, empty Wine prefix,
+# $prefix, as a user's Windows has it: scripts/wine-run.sh makes it on first use with
+# nothing added (the Japanese locale; Qt needs a display) and runs the programs given
+# to the command $wine_fresh in it, with nothing on WINEPATH. When the check ends, the
+# prefix's Wine server ends and the work folder goes.
+fresh_wine_prefix() {
+  work=$(mktemp -d)
+  prefix=$work/prefix
+  wine_fresh=(env -u WINEPATH NOTAREX_WINEPREFIX="$prefix" NOTAREX_WINE_DESKTOP=1
+    "$project_root/scripts/wine-run.sh")
+  trap end_fresh_wine_prefix EXIT
+}
+end_fresh_wine_prefix() {
+  if [ -d "$prefix" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+
 # windows_path <absolute Linux path>: the path as a Windows program under Wine sees it
 # (drive Z: is the Linux root).
 windows_path() {

@@ -19,10 +19,8 @@
 #   tests/windows/installer_check.sh [windows build folder] [Linux notarex]
 # (defaults: build-windows, build/notarex)
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a bash "$0" "$@"
-fi
 source "$(dirname "$0")/common.sh"
+on_display "$0" "$@"
 windows_build=$(cd "${1:-$project_root/build-windows}" && pwd)
 linux_notarex=$(realpath "${2:-$project_root/build/notarex}")
 probe=(python3 "$project_root/tests/windows/installer_probe.py")
@@ -33,15 +31,7 @@ setup=${setups[0]}
 version=$(basename "$setup" -setup.exe)
 version=${version#notarex-runner-}
 
-work=$(mktemp -d)
-prefix=$work/prefix
-cleanup() {
-  if [ -d "$prefix" ]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+fresh_wine_prefix
 portable=$(unpack_portable "$(portable_zip "$windows_build")" "$work/unpacked")
 
 # Wine links the prefix's shell folders to the home's and adds menu entries to the Linux
@@ -49,13 +39,11 @@ portable=$(unpack_portable "$(portable_zip "$windows_build")" "$work/unpacked")
 export HOME=$work/home
 mkdir -p "$HOME"
 unset XDG_CONFIG_HOME XDG_DATA_HOME
-wine=(env -u WINEPATH NOTAREX_WINEPREFIX="$prefix" NOTAREX_WINE_DESKTOP=1
-  "$project_root/scripts/wine-run.sh")
 # Waits until every program of the prefix has ended (the uninstaller runs on as a copy
 # of itself) and the registry is written to its files.
 settle() { WINEPREFIX=$prefix wineserver -w; }
 
-"${wine[@]}" cmd /c ver >/dev/null 2>&1 || fail "the new Wine prefix does not start"
+"${wine_fresh[@]}" cmd /c ver >/dev/null 2>&1 || fail "the new Wine prefix does not start"
 settle
 users=("$prefix"/drive_c/users/*)
 user_dir=
@@ -87,7 +75,7 @@ folders_of_c() {
 folders_of_c >"$work/folders-before"
 
 echo "== silent per-user install"
-"${wine[@]}" "$setup" /S || fail "the silent install ended with exit code $?"
+"${wine_fresh[@]}" "$setup" /S || fail "the silent install ended with exit code $?"
 settle
 [ -d "$program_dir" ] || fail "nothing installed in $program_dir"
 [ -f "$program_dir/uninstall.exe" ] || fail "no uninstall.exe in $program_dir"
@@ -168,7 +156,7 @@ for name in "${names[@]}"; do
 done
 (cd "$work/reference" && "$linux_notarex" /x0 freedink-2.mid csound-polyaft.mid >/dev/null) ||
   fail "the Linux notarex failed on the samples"
-(cd "$work" && "${wine[@]}" "$send_to_target" "$(windows_path "$work/samples/freedink-2.mid")" \
+(cd "$work" && "${wine_fresh[@]}" "$send_to_target" "$(windows_path "$work/samples/freedink-2.mid")" \
   "$(windows_path "$work/samples/csound-polyaft.mid")") ||
   fail "the Send To entry's program ended with exit code $?"
 if ! poll_until 120 all_mus_match "$work/samples" "$work/reference" "${names[@]}"; then
@@ -184,7 +172,7 @@ echo "== list run"
 # and the window closes after the run (AutoClose), writing the settings.
 sed -i 's/^IconCnv=1\r$/IconCnv=0\r/' "$settings"
 grep -q '^IconCnv=0' "$settings" || fail "could not turn the batch run off in $settings"
-(cd "$work" && "${wine[@]}" "$program_dir/notarex-runner.exe" \
+(cd "$work" && "${wine_fresh[@]}" "$program_dir/notarex-runner.exe" \
   "$(windows_path "$work/reference/freedink-2.mid")" \
   "$(windows_path "$work/reference/csound-polyaft.mid")") &
 list_run=$!
@@ -207,7 +195,7 @@ echo "list run: both files converted into the Music folder"
 echo "== upgrade"
 printf '[Software]\r\nVersion=503\r\n[Setting]\r\nIconCnv=1\r\nScale=3\r\n' >"$settings"
 cp "$settings" "$work/settings"
-"${wine[@]}" "$setup" /S || fail "the upgrade ended with exit code $?"
+"${wine_fresh[@]}" "$setup" /S || fail "the upgrade ended with exit code $?"
 settle
 cmp -s "$settings" "$work/settings" || fail "the upgrade changed or removed the settings file"
 diff -r -x uninstall.exe -x notarex-runner.ini "$portable" "$program_dir" >&2 ||
@@ -220,7 +208,7 @@ echo "upgrade: files replaced, settings file kept"
 echo "== silent uninstall"
 quiet=$("${probe[@]}" reg "$prefix/user.reg" "$uninstall_key" | sed -n 's/^QuietUninstallString=//p')
 [[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "QuietUninstallString is \"$quiet\""
-"${wine[@]}" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" || fail "the silent uninstall ended with exit code $?"
+"${wine_fresh[@]}" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" || fail "the silent uninstall ended with exit code $?"
 settle
 cmp -s "$settings" "$work/settings" || fail "the uninstall removed or changed the settings file"
 if "${probe[@]}" reg "$prefix/user.reg" "$uninstall_key" >/dev/null; then
@@ -246,14 +234,14 @@ echo "uninstall: no file, folder, shortcut or key left but the settings file"
 
 echo "== all users: install and uninstall"
 all_dir=$prefix/drive_c/Program\ Files/notarex-runner
-"${wine[@]}" "$setup" /S /ALLUSERS || fail "the silent install for all users ended with exit code $?"
+"${wine_fresh[@]}" "$setup" /S /ALLUSERS || fail "the silent install for all users ended with exit code $?"
 settle
 [ -f "$all_dir/notarex-runner.exe" ] || fail "nothing installed in $all_dir"
 [ ! -e "$all_dir/notarex-runner.ini" ] || fail "the install for all users wrote a settings file"
 [ -d "$all_dir/locale/ja/LC_MESSAGES" ] || fail "no locale\\ja\\LC_MESSAGES in $all_dir"
 quiet=$("${probe[@]}" reg "$prefix/system.reg" "$uninstall_key" | sed -n 's/^QuietUninstallString=//p')
 [[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "HKLM's QuietUninstallString is \"$quiet\""
-"${wine[@]}" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
+"${wine_fresh[@]}" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
   fail "the silent uninstall for all users ended with exit code $?"
 settle
 [ ! -e "$all_dir" ] || fail "the uninstall for all users left $all_dir:"$'\n'"$(cd "$all_dir" && find .)"

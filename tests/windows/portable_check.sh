@@ -11,25 +11,15 @@
 #   tests/windows/portable_check.sh [windows build folder] [Linux notarex]
 # (defaults: build-windows, build/notarex)
 set -euo pipefail
-# A display for Qt's windows platform, as a user's Windows has: Xvfb when there is none.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a bash "$0" "$@"
-fi
 source "$(dirname "$0")/common.sh"
+# A display for Qt's windows platform, as a user's Windows has: Xvfb when there is none.
+on_display "$0" "$@"
 windows_build=$(cd "${1:-$project_root/build-windows}" && pwd)
 linux_notarex=$(realpath "${2:-$project_root/build/notarex}")
 zip=$(portable_zip "$windows_build")
 version=$(basename "$zip" .zip | sed 's/^notarex-runner-\(.*\)-windows-x64$/\1/')
 
-work=$(mktemp -d)
-prefix=$work/prefix
-cleanup() {
-  if [ -d "$prefix" ]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+fresh_wine_prefix
 portable=$(unpack_portable "$zip" "$work/unpacked")
 
 echo "== layout"
@@ -92,8 +82,6 @@ fi
 echo "every import is shipped or a DLL of Windows; every shipped DLL is imported:$shipped"
 
 echo "== start on an empty Windows"
-wine_fresh=(env -u WINEPATH NOTAREX_WINEPREFIX="$prefix" NOTAREX_WINE_DESKTOP=1
-  "$project_root/scripts/wine-run.sh")
 output=$("${wine_fresh[@]}" "$portable/notarex.exe" --version) ||
   fail "notarex.exe --version failed in an empty prefix"
 case "$output" in

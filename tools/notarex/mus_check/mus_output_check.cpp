@@ -1,4 +1,4 @@
-#include "tools/notarex/midi/mus_output_check.h"
+#include "tools/notarex/mus_check/mus_output_check.h"
 
 #include <array>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "tests/notarex/run_program.h"
+#include "tests/support/run_program.h"
 
 #include "tests/support/temp_folder.h"
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Runs a program in a given working folder, without a shell, and collects its exit
-// status and output.
+// status and output: on Linux through the start of tests/support/run_process.h
+// (posix_spawn), on Windows through CreateProcessW.
 
 namespace notarex::testing {
 
