@@ -110,21 +110,44 @@ class NoteLineWriter {
     }
   }
 
+  // Before the notes of each track (whose map may be another).
+  void StartTrack() {
+    lastStart_ = kNoTick;
+    starts_ = {};
+    ends_ = {};
+  }
+
   void Write(const TimingMap& map, const NoteDurations::Note& note) {
-    const std::uint64_t startMs = map.MillisecondsAt(note.start);
-    const std::uint64_t endMs = map.MillisecondsAt(note.end);
-    out_ << "note: ";
-    out_.At(map, note.start) << ' ';
-    out_.Seconds(startMs) << ' ';
+    // The notes of a chord start together: their common beginning is written again.
+    if (note.start != lastStart_) {
+      lastStart_ = note.start;
+      startMs_ = map.MillisecondsAt(note.start, starts_);
+      const std::size_t mark = out_.length();
+      out_ << "note: ";
+      out_.At(map, note.start, starts_) << ' ';
+      out_.Seconds(startMs_) << ' ';
+      startText_.assign(out_.Since(mark));
+    } else {
+      out_ << startText_;
+    }
+    const std::uint64_t endMs =
+        note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
     out_.Number(note.channel + 1U) << ' ' << names_[note.pitch] << ' ';
     out_.Number(note.end - note.start) << ' ';
-    out_.Seconds(endMs - startMs) << ' ';
+    out_.Seconds(endMs - startMs_) << ' ';
     out_.Number(note.velocity) << '\n';
   }
 
  private:
+  static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
+
   MusText& out_;
   std::array<std::string, 128> names_;
+  std::uint64_t lastStart_ = kNoTick;
+  std::uint64_t startMs_ = 0;
+  std::string startText_;
+  TimingMap::Hint starts_;
+  TimingMap::Hint ends_;
 };
 
 // Counts the data bytes read as 127 over all tracks, for one warning per file.
@@ -225,6 +248,7 @@ bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::
   if (ownMaps) {
     WriteMaps(out, map);
   }
+  notes.StartTrack();
   const bool ok = durations.ForEachNote(file.tracks[index], summary.endTick,
                                         [&](const NoteDurations::Note& note) {
                                           notes.Write(map, note);
