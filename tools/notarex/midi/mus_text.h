@@ -16,6 +16,11 @@
 namespace notarex::midi {
 
 class MusText {
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
  public:
   explicit MusText(ByteSink& sink);
 
@@ -32,14 +37,21 @@ class MusText {
   MusText& Number(std::uint64_t value) {
     constexpr std::size_t kMaxDigits = 20;
     char* start = Room(kMaxDigits);
-    // Most numbers of a note line are below 100: one or two digits, without a loop.
+    // Most numbers of a note line have at most four digits: written in line, by pairs.
     if (value < 10) {
       *start = static_cast<char>('0' + value);
       ++length_;
     } else if (value < 100) {
-      start[0] = static_cast<char>('0' + value / 10);
-      start[1] = static_cast<char>('0' + value % 10);
+      std::memcpy(start, kDigitPairs + 2 * value, 2);
       length_ += 2;
+    } else if (value < 1000) {
+      start[0] = static_cast<char>('0' + value / 100);
+      std::memcpy(start + 1, kDigitPairs + 2 * (value % 100), 2);
+      length_ += 3;
+    } else if (value < 10000) {
+      std::memcpy(start, kDigitPairs + 2 * (value / 100), 2);
+      std::memcpy(start + 2, kDigitPairs + 2 * (value % 100), 2);
+      length_ += 4;
     } else {
       length_ +=
           static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
