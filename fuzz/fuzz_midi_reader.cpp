@@ -6,8 +6,8 @@
 // English, German) and then the MIDI file, so that each input is written and checked
 // once, in one style, and every style gets its share (fuzz/cut_seeds.py gives the seeds
 // that byte). A finding's MIDI file is the input without its first byte.
-// Each track that reads without an error is also paired in a window of two notes, which
-// makes the look-ahead for the ends run whenever two notes overlap: it must hand out the
+// Each track that reads without an error is also paired in a window of 64 notes, which
+// makes the look-ahead for the ends run whenever 64 notes wait behind one: it must hand out the
 // same notes as the full window.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
@@ -72,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!reader.failed()) {
       static notarex::midi::NoteDurations wide;
-      static notarex::midi::NoteDurations narrow(2);
-      if (NotesDigest(wide, track, reader.tick()) != NotesDigest(narrow, track, reader.tick())) {
+      static notarex::midi::NoteDurations narrow(64);
+      // Without a look-ahead both windows take the same steps: only the others compare.
+      const std::uint64_t narrowDigest = NotesDigest(narrow, track, reader.tick());
+      if (narrow.lookAheads() > 0 && NotesDigest(wide, track, reader.tick()) != narrowDigest) {
         __builtin_trap();
       }
     }

@@ -7,7 +7,7 @@ namespace notarex::midi {
 
 namespace {
 
-constexpr std::size_t kFirstRing = 256;
+constexpr std::size_t kFirstRing = 64;
 
 }  // namespace
 
@@ -17,7 +17,7 @@ NoteDurations::NoteDurations(std::size_t maxWaiting)
 void NoteDurations::Grow() {
   const std::size_t size = ring_.empty() ? std::min(kFirstRing, maxWaiting_) : ring_.size() * 2;
   std::vector<Waiting> grown(size);
-  for (std::uint64_t seq = head_; seq != tail_; ++seq) {
+  for (Seq seq = head_; seq != tail_; ++seq) {
     grown[seq & (size - 1)] = At(seq);
   }
   ring_.swap(grown);
@@ -25,7 +25,7 @@ void NoteDurations::Grow() {
 
 void NoteDurations::Start(const MidiEvent& event) {
   const std::size_t key = KeyOf(event);
-  const std::uint64_t seq = tail_++;
+  const Seq seq = tail_++;
   At(seq) = {event.tick, 0, kNone, static_cast<std::uint16_t>(key), event.data2, false};
   KeyState& state = keys_[key];
   if (state.lastSounding == kNone) {
@@ -56,9 +56,10 @@ bool NoteDurations::EndOldest(std::size_t key, std::uint64_t tick) {
 void NoteDurations::LookAhead(const TrackEventReader& reader, std::uint64_t trackEnd) {
   ++lookAheads_;
   // The ends that earlier look-aheads took come first, for notes already handed out.
-  std::array<std::uint64_t, kKeys> skip;
-  for (std::size_t k = 0; k < kKeys; ++k) {
-    skip[k] = keys_[k].endsTaken;
+  std::erase_if(keysWithEndsTaken_,
+                [this](std::uint16_t key) { return keys_[key].endsTaken == 0; });
+  for (const std::uint16_t key : keysWithEndsTaken_) {
+    skip_[key] = keys_[key].endsTaken;
   }
   TrackEventReader ahead = reader;
   MidiEvent event;
@@ -67,17 +68,22 @@ void NoteDurations::LookAhead(const TrackEventReader& reader, std::uint64_t trac
       continue;  // later starts come after every waiting note of their key
     }
     const std::size_t key = KeyOf(event);
-    if (skip[key] > 0) {
-      --skip[key];
+    if (skip_[key] > 0) {
+      --skip_[key];
     } else if (EndOldest(key, event.tick)) {
-      ++keys_[key].endsTaken;
+      if (keys_[key].endsTaken++ == 0) {
+        keysWithEndsTaken_.push_back(static_cast<std::uint16_t>(key));
+      }
     }
+  }
+  for (const std::uint16_t key : keysWithEndsTaken_) {
+    skip_[key] = 0;
   }
   EndAllAt(trackEnd);
 }
 
 void NoteDurations::EndAllAt(std::uint64_t trackEnd) {
-  for (std::uint64_t seq = head_; seq != tail_ && sounding_ > 0; ++seq) {
+  for (Seq seq = head_; seq != tail_ && sounding_ > 0; ++seq) {
     Waiting& w = At(seq);
     if (!w.ended) {
       EndOldest(w.key, trackEnd);
@@ -87,6 +93,7 @@ void NoteDurations::EndAllAt(std::uint64_t trackEnd) {
 
 bool NoteDurations::Abandon() {
   keys_.fill(KeyState{});
+  keysWithEndsTaken_.clear();
   head_ = tail_ = 0;
   sounding_ = 0;
   return false;

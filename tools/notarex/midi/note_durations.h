@@ -28,7 +28,7 @@ namespace notarex::midi {
 class NoteDurations {
  public:
   static constexpr std::size_t kKeys = 16 * 128;
-  // 2^18 waiting notes of 32 bytes: 8 MB at most.
+  // 2^18 waiting notes of 24 bytes: 6 MB at most.
   static constexpr std::size_t kDefaultMaxWaiting = std::size_t{1} << 18;
 
   struct Note {
@@ -53,24 +53,26 @@ class NoteDurations {
   std::size_t lookAheads() const { return lookAheads_; }
 
  private:
-  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  // Notes are counted within a track: fewer than 2^31 fit in its 4 GB at most.
+  using Seq = std::uint32_t;
+  static constexpr Seq kNone = ~Seq{0};
 
   struct Waiting {
     std::uint64_t start;
     std::uint64_t end;
-    std::uint64_t nextOfKey;  // the next waiting note of the same key still sounding
+    Seq nextOfKey;  // the next waiting note of the same key still sounding
     std::uint16_t key;
     std::uint8_t velocity;
     bool ended;
   };
   struct KeyState {
-    std::uint64_t firstSounding = kNone;  // the oldest waiting note still sounding
-    std::uint64_t lastSounding = kNone;   // the newest one
-    std::uint64_t endsTaken = 0;          // ends ahead of the reader that a look-ahead took
+    Seq firstSounding = kNone;  // the oldest waiting note still sounding
+    Seq lastSounding = kNone;   // the newest one
+    Seq endsTaken = 0;          // ends ahead of the reader that a look-ahead took
   };
 
   static std::size_t KeyOf(const MidiEvent& e) { return std::size_t{e.channel} * 128 + e.data1; }
-  Waiting& At(std::uint64_t seq) { return ring_[seq & (ring_.size() - 1)]; }
+  Waiting& At(Seq seq) { return ring_[seq & (ring_.size() - 1)]; }
   void Grow();
   void Start(const MidiEvent& event);
   // Ends the oldest sounding note of `key` at `tick`; false when none sounds.
@@ -83,11 +85,13 @@ class NoteDurations {
   bool HandOut(Emit& emit);
 
   std::size_t maxWaiting_;
-  std::vector<Waiting> ring_;   // a power of two in size, grown up to maxWaiting_
-  std::uint64_t head_ = 0;      // the oldest note not handed out
-  std::uint64_t tail_ = 0;      // one past the newest
-  std::uint64_t sounding_ = 0;  // waiting notes without an end yet
+  std::vector<Waiting> ring_;  // a power of two in size, grown up to maxWaiting_
+  Seq head_ = 0;               // the oldest note not handed out
+  Seq tail_ = 0;               // one past the newest
+  Seq sounding_ = 0;           // waiting notes without an end yet
   std::array<KeyState, kKeys> keys_{};
+  std::vector<std::uint16_t> keysWithEndsTaken_;  // may hold keys whose count is back to 0
+  std::array<Seq, kKeys> skip_{};                 // the look-ahead's own count, kept at 0
   std::size_t lookAheads_ = 0;
 };
 
