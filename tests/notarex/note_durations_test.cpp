@@ -55,7 +55,7 @@ ByteVector RandomTrack(const TrackShape& shape) {
   std::vector<int> held;
   if (shape.heldNotes) {
     for (int pitch : {1, 2, 3}) {
-      body.insert(body.end(), {0x00, 0x9F, static_cast<std::uint8_t>(pitch), 0x40});
+      testing::Append(body, {0x00, 0x9F, pitch, 0x40});
       held.push_back(pitch);
     }
   }
@@ -64,23 +64,22 @@ ByteVector RandomTrack(const TrackShape& shape) {
                            ? std::uniform_int_distribution<std::uint32_t>(0, 300)(rng)
                            : 0);
     const int channel = rng() % 2 == 0 ? 0 : 9;
-    const auto pitch = static_cast<std::uint8_t>(40 + rng() % static_cast<unsigned>(shape.keys));
+    const int pitch = 40 + static_cast<int>(rng() % static_cast<unsigned>(shape.keys));
     const bool end = static_cast<int>(rng() % 100) < shape.endPercent;
     if (rng() % 50 == 0) {
-      body.insert(body.end(), {0xFF, 0x01, 0x01, 'x'});
+      testing::Append(body, {0xFF, 0x01, 0x01, 'x'});
     } else if (end && rng() % 2 == 0) {
-      body.insert(body.end(), {static_cast<std::uint8_t>(0x90 | channel), pitch, 0x00});
+      testing::Append(body, {0x90 | channel, pitch, 0x00});
     } else if (end) {
-      body.insert(body.end(), {static_cast<std::uint8_t>(0x80 | channel), pitch, 0x40});
+      testing::Append(body, {0x80 | channel, pitch, 0x40});
     } else {
-      body.insert(body.end(), {static_cast<std::uint8_t>(0x90 | channel), pitch,
-                               static_cast<std::uint8_t>(1 + rng() % 127)});
+      testing::Append(body, {0x90 | channel, pitch, static_cast<int>(1 + rng() % 127)});
     }
   }
   if (!held.empty()) {
-    body.insert(body.end(), {0x10, 0x8F, 2, 0x00});  // one held note ends, two never do
+    testing::Append(body, {0x10, 0x8F, 2, 0x00});  // one held note ends, two never do
   }
-  body.insert(body.end(), {0x05, 0xFF, 0x2F, 0x00});
+  testing::Append(body, {0x05, 0xFF, 0x2F, 0x00});
   return testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)});
 }
 
