@@ -13,8 +13,8 @@
 // time-signature map, the track names and the note counts; nothing is written when it
 // finds an error. The second pass reads each track once more, pairs its notes as they
 // come (NoteDurations) and writes them in the order of their starts. Memory beyond the
-// input: the maps and the window of notes waiting for their ends (at most 6 MB),
-// whatever the notes.
+// input: the maps and the window of notes waiting for their ends (at most 6 MB, and
+// 9 MB while it grows to that), whatever the notes.
 
 namespace notarex::midi {
 
