@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"inner_zero_pair", 1007, "1007"},
                       NumberCase{"four_nines", 9999, "9999"},
                       NumberCase{"ten_thousand", 10000, "10000"},
+                      NumberCase{"ten_thousand_and_five", 10005, "10005"},
+                      NumberCase{"eight_nines", 99999999, "99999999"},
+                      NumberCase{"hundred_million", 100000000, "100000000"},
                       NumberCase{"largest", UINT64_MAX, "18446744073709551615"}),
     [](const auto& info) { return info.param.name; });
 
