@@ -1,5 +1,7 @@
 // In-memory speed of the converter's parts on the committed real MIDI files: reading
-// every event, and writing the whole .mus text (to a sink that only counts).
+// every event, pairing the notes (in the full window, and in a window of 64 notes that
+// makes the look-ahead for the ends run), and writing the whole .mus text (to a sink
+// that only counts).
 // The end-to-end comparison with midicsv is bench/notarex_vs_midicsv.py.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/track_event_reader.h"
 #include "tools/notarex/program/file_bytes.h"
 
@@ -68,6 +71,37 @@ void BM_ReadAllEvents(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalSize()));
 }
 BENCHMARK(BM_ReadAllEvents);
+
+// Arg: the window of waiting notes.
+void BM_PairNotes(benchmark::State& state) {
+  NoteDurations durations(static_cast<std::size_t>(state.range(0)));
+  std::uint64_t lookAheads = 0;
+  for (auto _ : state) {
+    std::uint64_t notes = 0;
+    for (const FileBytes& f : RealFiles()) {
+      const ReadResult read = ReadMidiFile(f.bytes());
+      for (const TrackChunk& track : read.file.tracks) {
+        TrackEventReader reader(track);
+        MidiEvent e;
+        while (reader.Next(e)) {
+        }
+        if (reader.failed()) {
+          continue;
+        }
+        durations.ForEachNote(track, reader.tick(), [&notes](const NoteDurations::Note& n) {
+          notes += n.end - n.start;
+          return true;
+        });
+        lookAheads += durations.lookAheads();
+      }
+    }
+    benchmark::DoNotOptimize(notes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalSize()));
+  state.counters["look_aheads"] =
+      benchmark::Counter(static_cast<double>(lookAheads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PairNotes)->Arg(NoteDurations::kDefaultMaxWaiting)->Arg(64);
 
 void BM_WriteMus(benchmark::State& state) {
   const auto style = static_cast<NoteNameStyle>(state.range(0));

@@ -6,6 +6,9 @@
 // English, German) and then the MIDI file, so that each input is written and checked
 // once, in one style, and every style gets its share (fuzz/cut_seeds.py gives the seeds
 // that byte). A finding's MIDI file is the input without its first byte.
+// Each track that reads without an error is also paired in a window of 64 notes, which
+// makes the look-ahead for the ends run whenever 64 notes wait behind one: it must hand out the
+// same notes as the full window.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/mus_writer.h"
+#include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/track_event_reader.h"
 #include "tools/notarex/mus_check/mus_output_check.h"
 
@@ -24,6 +28,22 @@ namespace {
 constexpr notarex::midi::NoteNameStyle kStyles[] = {notarex::midi::NoteNameStyle::Italian,
                                                     notarex::midi::NoteNameStyle::English,
                                                     notarex::midi::NoteNameStyle::German};
+
+// The notes of a track in the order handed out, folded into one number.
+std::uint64_t NotesDigest(notarex::midi::NoteDurations& durations,
+                          const notarex::midi::TrackChunk& track, std::uint64_t trackEnd) {
+  std::uint64_t digest = 14695981039346656037ULL;
+  const auto fold = [&digest](std::uint64_t value) {
+    digest = (digest ^ value) * 1099511628211ULL;
+  };
+  durations.ForEachNote(track, trackEnd, [&](const notarex::midi::NoteDurations::Note& n) {
+    fold(n.start);
+    fold(n.end);
+    fold((std::uint64_t{n.channel} << 16) | (std::uint64_t{n.pitch} << 8) | n.velocity);
+    return true;
+  });
+  return digest;
+}
 
 }  // namespace
 
@@ -49,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
       }
       lastTick = event.tick;
+    }
+    if (!reader.failed()) {
+      static notarex::midi::NoteDurations wide;
+      static notarex::midi::NoteDurations narrow(64);
+      // Without a look-ahead both windows take the same steps: only the others compare.
+      const std::uint64_t narrowDigest = NotesDigest(narrow, track, reader.tick());
+      if (narrow.lookAheads() > 0 && NotesDigest(wide, track, reader.tick()) != narrowDigest) {
+        __builtin_trap();
+      }
     }
   }
   // The check keeps only the line being written, so that large outputs cost no memory.

@@ -16,6 +16,11 @@
 namespace notarex::midi {
 
 class MusText {
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
  public:
   explicit MusText(ByteSink& sink);
 
@@ -32,8 +37,25 @@ class MusText {
   MusText& Number(std::uint64_t value) {
     constexpr std::size_t kMaxDigits = 20;
     char* start = Room(kMaxDigits);
-    length_ +=
-        static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
+    // Most numbers of a note line have at most four digits: written in line, by pairs.
+    if (value < 10) {
+      *start = static_cast<char>('0' + value);
+      ++length_;
+    } else if (value < 100) {
+      std::memcpy(start, kDigitPairs + 2 * value, 2);
+      length_ += 2;
+    } else if (value < 1000) {
+      start[0] = static_cast<char>('0' + value / 100);
+      std::memcpy(start + 1, kDigitPairs + 2 * (value % 100), 2);
+      length_ += 3;
+    } else if (value < 10000) {
+      std::memcpy(start, kDigitPairs + 2 * (value / 100), 2);
+      std::memcpy(start + 2, kDigitPairs + 2 * (value % 100), 2);
+      length_ += 4;
+    } else {
+      length_ +=
+          static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
+    }
     return *this;
   }
   // Milliseconds as seconds with three decimals: 1234 as "1.234".
@@ -51,13 +73,9 @@ class MusText {
   // A text from the file, decoded and quoted (quoted_text.h).
   MusText& Quote(std::string_view bytes);
   // The position of `tick`: bar:beat:tick, or frame:tick with SMPTE division.
-  MusText& At(const TimingMap& map, std::uint64_t tick) {
-    const Position p = map.PositionAt(tick);
-    Number(p.bar) << ':';
-    if (!map.smpte()) {
-      Number(p.beat) << ':';
-    }
-    return Number(p.tick);
+  MusText& At(const TimingMap& map, std::uint64_t tick) { return Write(map, map.PositionAt(tick)); }
+  MusText& At(const TimingMap& map, std::uint64_t tick, TimingMap::Hint& hint) {
+    return Write(map, map.PositionAt(tick, hint));
   }
 
   // Hands the collected text to the sink once it is large enough; false once the sink
@@ -66,12 +84,23 @@ class MusText {
   // Hands all the collected text to the sink.
   bool FlushAll();
 
+  // The text collected since `mark` (a length() taken before), to be written again.
+  std::size_t length() const { return length_; }
+  std::string_view Since(std::size_t mark) const { return {buffer_.data() + mark, length_ - mark}; }
+
  private:
   char* Room(std::size_t bytes) {
     if (length_ + bytes > buffer_.size()) [[unlikely]] {
       Grow(bytes);
     }
     return buffer_.data() + length_;
+  }
+  MusText& Write(const TimingMap& map, const Position& p) {
+    Number(p.bar) << ':';
+    if (!map.smpte()) {
+      Number(p.beat) << ':';
+    }
+    return Number(p.tick);
   }
   void Grow(std::size_t bytes);
   bool Hand();

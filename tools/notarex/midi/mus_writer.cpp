@@ -19,8 +19,7 @@ struct TrackSummary {
   std::string_view name;
   std::uint64_t notes = 0;
   std::uint64_t endTick = 0;
-  std::optional<NoteDurations::TrackRecord> pairing;  // when paired in the first pass
-  std::optional<TimingMap> map;                       // format 2: the track's own map
+  std::optional<TimingMap> map;  // format 2: the track's own map
 };
 
 std::string_view AsText(Bytes bytes) {
@@ -103,31 +102,6 @@ void WriteHeader(MusText& out, const MidiFile& file, const MusOptions& options) 
   }
 }
 
-// Pairs the notes of a track that the first pass has checked.
-NoteDurations::TrackRecord PairNotes(const TrackChunk& track, NoteDurations& durations) {
-  TrackEventReader reader(track);
-  MidiEvent event;
-  while (reader.Next(event)) {
-    if (IsNoteStart(event)) {
-      durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
-    } else if (IsNoteEnd(event)) {
-      durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
-    }
-  }
-  return durations.FinishTrack();
-}
-
-// What the first pass may keep of the pairing: a quarter of the track data and 1 MB.
-// The tracks beyond that are paired again, one at a time, when they are written, so
-// that many small tracks cannot make the kept pairing outgrow the input.
-std::size_t PairingBudget(const MidiFile& file) {
-  std::size_t total = 0;
-  for (const TrackChunk& track : file.tracks) {
-    total += track.data.size();
-  }
-  return total / 4 + (1U << 20);
-}
-
 class NoteLineWriter {
  public:
   NoteLineWriter(MusText& out, NoteNameStyle style) : out_(out) {
@@ -136,21 +110,44 @@ class NoteLineWriter {
     }
   }
 
-  void Write(const TimingMap& map, const MidiEvent& start, std::uint64_t end) {
-    const std::uint64_t startMs = map.MillisecondsAt(start.tick);
-    const std::uint64_t endMs = map.MillisecondsAt(end);
-    out_ << "note: ";
-    out_.At(map, start.tick) << ' ';
-    out_.Seconds(startMs) << ' ';
-    out_.Number(start.channel + 1U) << ' ' << names_[start.data1] << ' ';
-    out_.Number(end - start.tick) << ' ';
-    out_.Seconds(endMs - startMs) << ' ';
-    out_.Number(start.data2) << '\n';
+  // Before the notes of each track (whose map may be another).
+  void StartTrack() {
+    lastStart_ = kNoTick;
+    starts_ = {};
+    ends_ = {};
+  }
+
+  void Write(const TimingMap& map, const NoteDurations::Note& note) {
+    // The notes of a chord start together: their common beginning is written again.
+    if (note.start != lastStart_) {
+      lastStart_ = note.start;
+      startMs_ = map.MillisecondsAt(note.start, starts_);
+      const std::size_t mark = out_.length();
+      out_ << "note: ";
+      out_.At(map, note.start, starts_) << ' ';
+      out_.Seconds(startMs_) << ' ';
+      startText_.assign(out_.Since(mark));
+    } else {
+      out_ << startText_;
+    }
+    const std::uint64_t endMs =
+        note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
+    out_.Number(note.channel + 1U) << ' ' << names_[note.pitch] << ' ';
+    out_.Number(note.end - note.start) << ' ';
+    out_.Seconds(endMs - startMs_) << ' ';
+    out_.Number(note.velocity) << '\n';
   }
 
  private:
+  static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
+
   MusText& out_;
   std::array<std::string, 128> names_;
+  std::uint64_t lastStart_ = kNoTick;
+  std::uint64_t startMs_ = 0;
+  std::string startText_;
+  TimingMap::Hint starts_;
+  TimingMap::Hint ends_;
 };
 
 // Counts the data bytes read as 127 over all tracks, for one warning per file.
@@ -175,28 +172,19 @@ struct ClampedBytes {
 struct FileSurvey {
   std::vector<TrackSummary> summaries;
   std::optional<TimingMap> sharedMap;  // formats 0 and 1: one map for all tracks
-  NoteDurations durations;             // the pairings kept by the first pass
 };
 
-// Checks the events of track `index`, gathers its name, note count and end, adds its
-// tempo and meter events to `builder`, and pairs its notes into `durations` when
-// `pair` is set. False, with the reason in `result.error`, when an event is broken.
+// Checks the events of track `index`, gathers its name, note count and end, and adds
+// its tempo and meter events to `builder`. False, with the reason in `result.error`,
+// when an event is broken.
 bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& builder,
-                 NoteDurations& durations, bool pair, TrackSummary& summary, ClampedBytes& clamped,
-                 MusResult& result) {
+                 TrackSummary& summary, ClampedBytes& clamped, MusResult& result) {
   TrackEventReader reader(file.tracks[index]);
   bool named = false;
   MidiEvent event;
   while (reader.Next(event)) {
     if (IsNoteStart(event)) {
       ++summary.notes;
-      if (pair) {
-        durations.RecordStart(NoteDurations::Key(event.channel, event.data1));
-      }
-    } else if (IsNoteEnd(event)) {
-      if (pair) {
-        durations.RecordEnd(NoteDurations::Key(event.channel, event.data1), event.tick);
-      }
     } else if (event.kind == EventKind::Meta) {
       builder.Add(event);
       if (!named && event.metaType == meta::kTrackName) {
@@ -210,9 +198,6 @@ bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& buil
     return false;
   }
   summary.endTick = reader.tick();
-  if (pair) {
-    summary.pairing = durations.FinishTrack();
-  }
   clamped.Add(reader);
   if (reader.bytesAfterEnd() > 0) {
     result.warnings.push_back(TrackError(
@@ -224,24 +209,21 @@ bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& buil
   return true;
 }
 
-// First pass: checks every event, gathers names, note counts and the maps, and pairs
-// the notes while the pairing stays within its budget. False, with the reason in
-// `result.error`, when a track is broken; nothing has been written then.
+// First pass: checks every event, gathers names, note counts and the maps. False, with
+// the reason in `result.error`, when a track is broken; nothing has been written then.
 bool SurveyFile(const MidiFile& file, FileSurvey& survey, MusResult& result) {
   survey.summaries.resize(file.tracks.size());
   TimingMapBuilder shared;
-  const std::size_t budget = PairingBudget(file);
   ClampedBytes clamped;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     TrackSummary& summary = survey.summaries[i];
-    const bool pair = survey.durations.bytesHeld() <= budget;
     if (file.format == 2) {
       TimingMapBuilder own;
-      if (!SurveyTrack(file, i, own, survey.durations, pair, summary, clamped, result)) {
+      if (!SurveyTrack(file, i, own, summary, clamped, result)) {
         return false;
       }
       summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));
-    } else if (!SurveyTrack(file, i, shared, survey.durations, pair, summary, clamped, result)) {
+    } else if (!SurveyTrack(file, i, shared, summary, clamped, result)) {
       return false;
     }
   }
@@ -254,26 +236,11 @@ bool SurveyFile(const MidiFile& file, FileSurvey& survey, MusResult& result) {
   return true;
 }
 
-// Makes the pairing of track `index` ready to hand out the ends of its notes in the
-// order of their starts, and returns it: the first pass's pairing when it kept the
-// track's, otherwise `latePairing`, paired again for this track alone.
-NoteDurations& ReadyPairing(const MidiFile& file, std::size_t index, FileSurvey& survey,
-                            NoteDurations& latePairing) {
-  const TrackSummary& summary = survey.summaries[index];
-  if (summary.pairing) {
-    survey.durations.Replay(*summary.pairing, summary.endTick);
-    return survey.durations;
-  }
-  latePairing.Clear();
-  latePairing.Replay(PairNotes(file.tracks[index], latePairing), summary.endTick);
-  return latePairing;
-}
-
 // Writes the section of track `index`: its heading, its own maps when it has them,
 // its notes in the order of their starts and its end. False when the sink fails.
 bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::size_t index,
                 const TrackSummary& summary, const TimingMap& map, bool ownMaps,
-                NoteDurations& pairing) {
+                NoteDurations& durations) {
   out << "\ntrack: ";
   out.Number(index + 1) << "\nname: ";
   out.Quote(summary.name) << "\nnotes: ";
@@ -281,15 +248,12 @@ bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::
   if (ownMaps) {
     WriteMaps(out, map);
   }
-  TrackEventReader reader(file.tracks[index]);
-  MidiEvent event;
-  bool ok = true;
-  while (ok && reader.Next(event)) {
-    if (IsNoteStart(event)) {
-      notes.Write(map, event, pairing.EndOf(NoteDurations::Key(event.channel, event.data1)));
-      ok = out.FlushWhenFull();
-    }
-  }
+  notes.StartTrack();
+  const bool ok = durations.ForEachNote(file.tracks[index], summary.endTick,
+                                        [&](const NoteDurations::Note& note) {
+                                          notes.Write(map, note);
+                                          return out.FlushWhenFull();
+                                        });
   out << "end: ";
   out.Number(summary.endTick) << ' ';
   out.At(map, summary.endTick) << ' ';
@@ -314,13 +278,12 @@ MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& si
 
   // Second pass: the notes of each track, in the order of their starts.
   NoteLineWriter notes(out, options.style);
-  NoteDurations latePairing;  // for the tracks beyond the budget, one at a time
+  NoteDurations durations;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
     const TrackSummary& summary = survey.summaries[i];
     const bool ownMaps = !survey.sharedMap;
     const TimingMap& map = ownMaps ? *summary.map : *survey.sharedMap;
-    NoteDurations& pairing = ReadyPairing(file, i, survey, latePairing);
-    if (!WriteTrack(out, notes, file, i, summary, map, ownMaps, pairing)) {
+    if (!WriteTrack(out, notes, file, i, summary, map, ownMaps, durations)) {
       result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
       return result;
     }

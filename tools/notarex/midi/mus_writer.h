@@ -9,13 +9,12 @@
 
 // Writes the .mus text of a MIDI file (the format is described in docs/mus-format.md).
 //
-// A first pass over all tracks checks every event, gathers the tempo and
-// time-signature map, the track names and the note counts, and pairs the notes
-// (NoteDurations) while the pairing takes less than a quarter of the track data and
-// 1 MB; nothing is written when it finds an error. The second pass pairs the tracks
-// left over, one at a time, and writes the notes in the order of their starts, each
-// one as soon as its start is read. Memory beyond the input: the maps, and the end
-// ticks of the notes, about 1 to 3 bytes a note.
+// A first pass over all tracks checks every event and gathers the tempo and
+// time-signature map, the track names and the note counts; nothing is written when it
+// finds an error. The second pass reads each track once more, pairs its notes as they
+// come (NoteDurations) and writes them in the order of their starts. Memory beyond the
+// input: the maps and the window of notes waiting for their ends (at most 6 MB, and
+// 9 MB while it grows to that), whatever the notes.
 
 namespace notarex::midi {
 

@@ -1,112 +1,102 @@
 #include "tools/notarex/midi/note_durations.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace notarex::midi {
 
-NoteDurations::NoteDurations() = default;
+namespace {
 
-void NoteDurations::ForgetKeys() {
-  for (const std::uint16_t key : used_) {
-    keys_[key] = KeyState{};
+constexpr std::size_t kFirstRing = 64;
+
+}  // namespace
+
+NoteDurations::NoteDurations(std::size_t maxWaiting)
+    : maxWaiting_(std::bit_ceil(std::max<std::size_t>(maxWaiting, 1))) {}
+
+void NoteDurations::Grow() {
+  const std::size_t size = ring_.empty() ? std::min(kFirstRing, maxWaiting_) : ring_.size() * 2;
+  std::vector<Waiting> grown(size);
+  for (Seq seq = head_; seq != tail_; ++seq) {
+    grown[seq & (size - 1)] = At(seq);
   }
-  used_.clear();
+  ring_.swap(grown);
 }
 
-void NoteDurations::Clear() {
-  ForgetKeys();
-  pool_ = {};
+void NoteDurations::Start(const MidiEvent& event) {
+  const std::size_t key = KeyOf(event);
+  const Seq seq = tail_++;
+  At(seq) = {event.tick, 0, kNone, static_cast<std::uint16_t>(key), event.data2, false};
+  KeyState& state = keys_[key];
+  if (state.lastSounding == kNone) {
+    state.firstSounding = seq;
+  } else {
+    At(state.lastSounding).nextOfKey = seq;
+  }
+  state.lastSounding = seq;
+  ++sounding_;
 }
 
-NoteDurations::TrackRecord NoteDurations::FinishTrack() {
-  TrackRecord track;
-  for (const std::uint16_t key : used_) {
-    const KeyState& state = keys_[key];
-    if (state.ends > 0) {
-      track.push_back({key, state.firstChunk, state.ends});
+bool NoteDurations::EndOldest(std::size_t key, std::uint64_t tick) {
+  KeyState& state = keys_[key];
+  if (state.firstSounding == kNone) {
+    return false;  // nothing sounds on this key: the end is ignored
+  }
+  Waiting& w = At(state.firstSounding);
+  w.end = tick;
+  w.ended = true;
+  state.firstSounding = w.nextOfKey;
+  if (state.firstSounding == kNone) {
+    state.lastSounding = kNone;
+  }
+  --sounding_;
+  return true;
+}
+
+void NoteDurations::LookAhead(const TrackEventReader& reader, std::uint64_t trackEnd) {
+  ++lookAheads_;
+  // The ends that earlier look-aheads took come first, for notes already handed out.
+  std::erase_if(keysWithEndsTaken_,
+                [this](std::uint16_t key) { return keys_[key].endsTaken == 0; });
+  for (const std::uint16_t key : keysWithEndsTaken_) {
+    skip_[key] = keys_[key].endsTaken;
+  }
+  TrackEventReader ahead = reader;
+  MidiEvent event;
+  while (sounding_ > 0 && ahead.Next(event)) {
+    if (!IsNoteEnd(event)) {
+      continue;  // later starts come after every waiting note of their key
+    }
+    const std::size_t key = KeyOf(event);
+    if (skip_[key] > 0) {
+      --skip_[key];
+    } else if (EndOldest(key, event.tick)) {
+      if (keys_[key].endsTaken++ == 0) {
+        keysWithEndsTaken_.push_back(static_cast<std::uint16_t>(key));
+      }
     }
   }
-  ForgetKeys();
-  return track;
+  for (const std::uint16_t key : keysWithEndsTaken_) {
+    skip_[key] = 0;
+  }
+  EndAllAt(trackEnd);
 }
 
-NoteDurations::KeyState& NoteDurations::Use(std::size_t key) {
-  KeyState& state = keys_[key];
-  if (!state.used) [[unlikely]] {
-    state.used = true;
-    used_.push_back(static_cast<std::uint16_t>(key));
-  }
-  return state;
-}
-
-void NoteDurations::RecordStart(std::size_t key) {
-  ++Use(key).sounding;
-}
-
-void NoteDurations::RecordEnd(std::size_t key, std::uint64_t tick) {
-  KeyState& state = keys_[key];
-  if (state.sounding == 0) {
-    return;  // nothing sounds on this key: the end is ignored
-  }
-  --state.sounding;
-  ++state.ends;
-  std::uint64_t distance = tick - state.lastEnd;
-  state.lastEnd = tick;
-  while (distance >= 0x80) {
-    Push(state, static_cast<std::uint8_t>(0x80 | (distance & 0x7F)));
-    distance >>= 7;
-  }
-  Push(state, static_cast<std::uint8_t>(distance));
-}
-
-void NoteDurations::Push(KeyState& state, std::uint8_t byte) {
-  if (state.chunk == nullptr || state.offset == kChunkBytes) [[unlikely]] {
-    Chunk* fresh = &pool_.emplace_back();
-    fresh->next = nullptr;
-    if (state.chunk == nullptr) {
-      state.firstChunk = fresh;
-    } else {
-      state.chunk->next = fresh;
-    }
-    state.chunk = fresh;
-    state.offset = 0;
-  }
-  state.chunk->bytes[state.offset++] = byte;
-}
-
-void NoteDurations::Replay(const TrackRecord& track, std::uint64_t trackEnd) {
-  ForgetKeys();
-  trackEnd_ = trackEnd;
-  for (const KeyRecord& record : track) {
-    KeyState& state = Use(record.key);
-    state.ends = record.ends;
-    state.firstChunk = record.firstChunk;
-    state.chunk = record.firstChunk;
-  }
-}
-
-std::uint8_t NoteDurations::Pull(KeyState& state) {
-  if (state.offset == kChunkBytes) [[unlikely]] {
-    state.chunk = state.chunk->next;
-    state.offset = 0;
-  }
-  return state.chunk->bytes[state.offset++];
-}
-
-std::uint64_t NoteDurations::EndOf(std::size_t key) {
-  KeyState& state = keys_[key];
-  if (state.replayed == state.ends) {
-    return trackEnd_;  // no end reaches this start
-  }
-  ++state.replayed;
-  std::uint64_t distance = 0;
-  for (int shift = 0;; shift += 7) {
-    const std::uint8_t byte = Pull(state);
-    distance |= std::uint64_t{byte & 0x7FU} << shift;
-    if (byte < 0x80) {
-      break;
+void NoteDurations::EndAllAt(std::uint64_t trackEnd) {
+  for (Seq seq = head_; seq != tail_ && sounding_ > 0; ++seq) {
+    Waiting& w = At(seq);
+    if (!w.ended) {
+      EndOldest(w.key, trackEnd);
     }
   }
-  state.lastEnd += distance;
-  return state.lastEnd;
+}
+
+bool NoteDurations::Abandon() {
+  keys_.fill(KeyState{});
+  keysWithEndsTaken_.clear();
+  head_ = tail_ = 0;
+  sounding_ = 0;
+  return false;
 }
 
 }  // namespace notarex::midi

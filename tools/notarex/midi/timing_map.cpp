@@ -93,7 +93,7 @@ TimingMap::TimingMap(const Division& division, std::vector<TempoChange> tempos,
   }
 }
 
-std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick) const {
+std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick, Hint& hint) const {
   if (division_.smpte) {
     // Ticks per second: frames per second times ticks per frame; 29 stands for
     // 29.97 (30000/1001) frames per second.
@@ -105,7 +105,7 @@ std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick) const {
     const unsigned __int128 num = static_cast<unsigned __int128>(tick) * 1000 * perSecondDen;
     return static_cast<std::uint64_t>((num + perSecondNum / 2) / perSecondNum);
   }
-  const TempoSegment& seg = SegmentAt(tempoSegments_, tick, tempoHint_);
+  const TempoSegment& seg = SegmentAt(tempoSegments_, tick, hint.tempo);
   const unsigned __int128 scaled =
       seg.scaledMicroseconds +
       static_cast<unsigned __int128>(tick - seg.tick) * seg.microsecondsPerQuarter;
@@ -117,12 +117,12 @@ std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick) const {
   return static_cast<std::uint64_t>(rounded / perMillisecond);
 }
 
-Position TimingMap::PositionAt(std::uint64_t tick) const {
+Position TimingMap::PositionAt(std::uint64_t tick, Hint& hint) const {
   if (division_.smpte) {
     const auto perFrame = static_cast<std::uint64_t>(division_.ticksPerFrame);
     return {tick / perFrame, 0, tick % perFrame};
   }
-  const MeterSegment& seg = SegmentAt(meterSegments_, tick, meterHint_);
+  const MeterSegment& seg = SegmentAt(meterSegments_, tick, hint.meter);
   const std::uint64_t elapsed = tick - seg.tick;
   const std::uint64_t barTicks = seg.ticksPerBeat * seg.beatsPerBar;
   const std::uint64_t inBar = elapsed % barTicks;

@@ -52,9 +52,19 @@ class TimingMap {
   TimingMap(const Division& division, std::vector<TempoChange> tempos,
             std::vector<MeterChange> meters);
 
+  // Where a caller's look-ups last landed: ticks that come in time order mostly land in
+  // the same segment again. One for each sequence of look-ups (the note starts, their
+  // ends) keeps each from upsetting the other's.
+  struct Hint {
+    std::size_t tempo = 0;
+    std::size_t meter = 0;
+  };
+
   // Time of `tick` in milliseconds from the start, rounded to the nearest.
-  std::uint64_t MillisecondsAt(std::uint64_t tick) const;
-  Position PositionAt(std::uint64_t tick) const;
+  std::uint64_t MillisecondsAt(std::uint64_t tick) const { return MillisecondsAt(tick, hint_); }
+  std::uint64_t MillisecondsAt(std::uint64_t tick, Hint& hint) const;
+  Position PositionAt(std::uint64_t tick) const { return PositionAt(tick, hint_); }
+  Position PositionAt(std::uint64_t tick, Hint& hint) const;
 
   bool smpte() const { return division_.smpte; }
   // The effective changes, sorted by tick, one per tick, the first at tick 0.
@@ -83,10 +93,9 @@ class TimingMap {
   std::vector<MeterChange> meters_;
   std::vector<TempoSegment> tempoSegments_;
   std::vector<MeterSegment> meterSegments_;
-  // Where the last look-ups landed: notes come in time order, so the next look-up
-  // mostly lands in the same segment. Makes the map unfit for use by several threads.
-  mutable std::size_t tempoHint_ = 0;
-  mutable std::size_t meterHint_ = 0;
+  // The hint of the look-ups without one of their own. Makes the map unfit for use by
+  // several threads through those.
+  mutable Hint hint_;
 };
 
 }  // namespace notarex::midi

@@ -52,7 +52,7 @@ bool TrackEventReader::ReadVarLen(std::uint32_t& value, const char* what) {
                      {Tr(what), std::to_string(track_.fileOffset + start)}));
 }
 
-bool TrackEventReader::Next(MidiEvent& event) {
+bool TrackEventReader::NextEvent(MidiEvent& event) {
   const std::uint8_t* const data = track_.data.data();
   const std::size_t size = track_.data.size();
   if (pos_ >= size) {  // also after the end-of-track event and after an error

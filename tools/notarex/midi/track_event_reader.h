@@ -64,7 +64,14 @@ class TrackEventReader {
 
   // Reads the next event. False at the end of the track (after its end-of-track event,
   // or when the data ends between events) and on an error (then failed() is true).
-  bool Next(MidiEvent& event);
+  bool Next(MidiEvent& event) {
+    if (track_.data.size() - pos_ >= 4) [[likely]] {
+      if (NextChannelMessage(event)) {
+        return true;
+      }
+    }
+    return NextEvent(event);
+  }
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
@@ -79,6 +86,46 @@ class TrackEventReader {
   std::size_t bytesAfterEnd() const { return bytesAfterEnd_; }
 
  private:
+  // The common event, read in line: a one-byte delta time and a channel message whose
+  // data bytes are all below 128, with at least 4 bytes left in the track. False, having
+  // read nothing, for any other.
+  bool NextChannelMessage(MidiEvent& event) {
+    const std::uint8_t* const p = track_.data.data() + pos_;
+    if (p[0] >= 0x80) {
+      return false;
+    }
+    std::uint8_t status = p[1];
+    std::size_t at = 2;
+    if (status < 0x80) {
+      status = runningStatus_;
+      at = 1;
+    }
+    if (status < 0x80 || status >= 0xF0) {
+      return false;  // no running status yet, or a meta or SysEx event
+    }
+    const unsigned kind = (status >> 4) - 8U;
+    const bool oneDataByte = kind == 4 || kind == 5;
+    const std::uint8_t first = p[at];
+    const std::uint8_t second = oneDataByte ? 0 : p[at + 1];
+    if (((first | second) & 0x80U) != 0) {
+      return false;
+    }
+    event.fileOffset = track_.fileOffset + pos_;
+    tick_ += p[0];
+    event.tick = tick_;
+    event.status = status;
+    event.payload = {};
+    event.metaType = 0;
+    runningStatus_ = status;
+    event.channel = status & 0x0FU;
+    event.kind = static_cast<EventKind>(kind);
+    event.data1 = first;
+    event.data2 = second;
+    pos_ += at + (oneDataByte ? 1 : 2);
+    return true;
+  }
+  // Any event, as Next describes.
+  bool NextEvent(MidiEvent& event);
   bool ReadVarLen(std::uint32_t& value, const char* what);
   bool Fail(std::string message);
   bool Truncated(const char* what);

@@ -55,6 +55,7 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead) {
   if (!result.data) {
     return Fail(Tr("not enough memory to read the file"));
   }
+  InputFile::PrepareBuffer(result.data.get(), expected);
   std::memcpy(result.data.get(), head, headSize);
   result.size = headSize;
   std::size_t rest = 0;

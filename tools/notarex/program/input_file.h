@@ -31,6 +31,11 @@ class InputFile {
   // count read, or false with error() set.
   bool Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got);
 
+  // Asks the system to back a large buffer about to be filled by Read with large
+  // pages, so that filling it takes a few hundred page faults instead of one each 4 KB.
+  // Only a hint: it may do nothing.
+  static void PrepareBuffer(std::uint8_t* buffer, std::size_t size);
+
  private:
   std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none is open
   Kind kind_ = Kind::Other;

@@ -64,4 +64,6 @@ bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got)
   return true;
 }
 
+void InputFile::PrepareBuffer(std::uint8_t*, std::size_t) {}
+
 }  // namespace notarex::midi
