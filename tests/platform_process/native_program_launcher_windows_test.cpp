@@ -96,11 +96,22 @@ class NativeProgramLauncherWindowsTest : public ::testing::Test {
 
   // Waits until the child has written its record: the launch does not wait for the
   // child, so the record comes later (a lost child fails the test at the deadline).
+  // The record once it can be read whole. It appears whole (the recorder renames it into
+  // place), but under Wine an open right after the rename can still fail for a moment.
   std::optional<Record> WaitForRecord() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!RecordExists() && std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (RecordExists()) {
+        if (std::optional<Record> record = ReadRecord()) {
+          return record;
+        }
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return ReadRecord();
+  }
+
+  std::optional<Record> ReadRecord() const {
     std::ifstream in(recordPath_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::string> fields;
