@@ -9,12 +9,17 @@
 // Each track that reads without an error is also paired in a window of 64 notes, which
 // makes the look-ahead for the ends run whenever 64 notes wait behind one: it must hand out the
 // same notes as the full window.
+// An input whose size is a multiple of 8 is also written by a helper thread beside the
+// calling one, in pieces of 1 to 5 notes (the tracks then surveyed by two threads, the note
+// lines written by whichever is free): the same bytes, verdict and warnings as one thread
+// must come out. (Not every input: starting the threads costs more than most inputs do.)
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
@@ -44,6 +49,22 @@ std::uint64_t NotesDigest(notarex::midi::NoteDurations& durations,
   });
   return digest;
 }
+
+// Folds the bytes written into one number, and hands them on to `next` when there is one.
+class DigestSink final : public notarex::midi::ByteSink {
+ public:
+  explicit DigestSink(ByteSink* next = nullptr) : next_(next) {}
+  bool Write(std::string_view bytes) override {
+    for (const char c : bytes) {
+      digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return next_ == nullptr || next_->Write(bytes);
+  }
+  std::uint64_t digest = 14695981039346656037ULL;
+
+ private:
+  ByteSink* next_;
+};
 
 }  // namespace
 
@@ -82,9 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The check keeps only the line being written, so that large outputs cost no memory.
   MusOutputCheck check(style);
-  const MusResult written = WriteMus(read.file, MusOptions{"fuzz.mid", style}, check);
+  const bool alsoSplit = size % 8 == 0;
+  DigestSink alone(&check);
+  const MusResult written =
+      WriteMus(read.file, MusOptions{"fuzz.mid", style},
+               alsoSplit ? static_cast<ByteSink&>(alone) : static_cast<ByteSink&>(check));
   if (written.ok == !written.error.empty()) {
     __builtin_trap();
+  }
+  if (alsoSplit) {
+    DigestSink split;
+    MusOptions splitOptions{"fuzz.mid", style};
+    splitOptions.helpers = 1;
+    splitOptions.notesPerPiece = 1 + size / 8 % 5;
+    const MusResult splitWritten = WriteMus(read.file, splitOptions, split);
+    if (splitWritten.ok != written.ok || splitWritten.error != written.error ||
+        splitWritten.warnings != written.warnings || split.digest != alone.digest) {
+      std::fprintf(stderr, "written with a helper thread, not as by one thread alone\n");
+      __builtin_trap();
+    }
   }
   if (!written.ok) {
     if (check.size() != 0) {

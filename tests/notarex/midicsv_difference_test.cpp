@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_name.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/track_event_reader.h"
 #include "tools/notarex/program/file_bytes.h"
@@ -106,11 +108,8 @@ TEST_P(MidicsvDifference, ChannelEventsEqualThoseMidicsvPrints) {
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name;
-  for (const char c : info.param.substr(0, info.param.size() - 4)) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name;
+  return notarex::testing::AsTestName(
+      std::string_view(info.param).substr(0, info.param.size() - 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, MidicsvDifference, ::testing::ValuesIn(RealFiles()), TestName);

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_name.h"
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/mus_writer.h"
@@ -78,13 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"openmsx-coconut_run2.mid", NoteNameStyle::German,
                                  "openmsx-coconut_run2.x2.mus"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) {
-      std::string name = info.param.golden;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) {
-          ch = '_';
-        }
-      }
-      return name;
+      return notarex::testing::AsTestName(info.param.golden);
     });
 
 }  // namespace

@@ -83,6 +83,8 @@ class MusText {
   bool FlushWhenFull();
   // Hands all the collected text to the sink.
   bool FlushAll();
+  // Forgets the collected text, to collect anew.
+  void Clear() { length_ = 0; }
 
   // The text collected since `mark` (a length() taken before), to be written again.
   std::size_t length() const { return length_; }

@@ -1,12 +1,13 @@
 #include "tools/notarex/midi/mus_writer.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "tools/notarex/midi/mus_text.h"
 #include "tools/notarex/midi/note_durations.h"
+#include "tools/notarex/midi/note_text_pipeline.h"
+#include "tools/notarex/midi/parallel_for.h"
 #include "tools/notarex/midi/timing_map.h"
 #include "tools/notarex/midi/track_event_reader.h"
 #include "tools/notarex/texts/messages.h"
@@ -53,22 +54,32 @@ std::uint64_t MilliBeatsPerMinute(std::uint32_t microsecondsPerQuarter) {
   return (60'000'000'000ULL + microsecondsPerQuarter / 2) / microsecondsPerQuarter;
 }
 
-void WriteMaps(MusText& out, const TimingMap& map) {
+// The tempo and time-signature lines of `map`. False when the sink fails.
+bool WriteMaps(NoteTextPipeline& pipeline, const TimingMap& map) {
   for (const TempoChange& t : map.tempos()) {
+    MusText& out = pipeline.Text();
     out << "tempo: ";
     out.Number(t.tick) << ' ';
     out.At(map, t.tick) << ' ';
     out.Seconds(map.MillisecondsAt(t.tick)) << ' ';
     out.Number(t.microsecondsPerQuarter) << ' ';
     out.Seconds(MilliBeatsPerMinute(t.microsecondsPerQuarter)) << '\n';
+    if (!pipeline.TextWhenFull()) {
+      return false;
+    }
   }
   for (const MeterChange& m : map.meters()) {
+    MusText& out = pipeline.Text();
     out << "time-signature: ";
     out.Number(m.tick) << ' ';
     out.At(map, m.tick) << ' ';
     out.Number(static_cast<std::uint64_t>(m.numerator)) << '/';
     out << PowerOfTwo(m.denominatorPower) << '\n';
+    if (!pipeline.TextWhenFull()) {
+      return false;
+    }
   }
+  return true;
 }
 
 void WriteHeader(MusText& out, const MidiFile& file, const MusOptions& options) {
@@ -102,52 +113,14 @@ void WriteHeader(MusText& out, const MidiFile& file, const MusOptions& options) 
   }
 }
 
-class NoteLineWriter {
- public:
-  NoteLineWriter(MusText& out, NoteNameStyle style) : out_(out) {
-    for (std::size_t n = 0; n < names_.size(); ++n) {
-      names_[n] = NoteName(static_cast<int>(n), style);
-    }
-  }
-
-  // Before the notes of each track (whose map may be another).
-  void StartTrack() {
-    lastStart_ = kNoTick;
-    starts_ = {};
-    ends_ = {};
-  }
-
-  void Write(const TimingMap& map, const NoteDurations::Note& note) {
-    // The notes of a chord start together: their common beginning is written again.
-    if (note.start != lastStart_) {
-      lastStart_ = note.start;
-      startMs_ = map.MillisecondsAt(note.start, starts_);
-      const std::size_t mark = out_.length();
-      out_ << "note: ";
-      out_.At(map, note.start, starts_) << ' ';
-      out_.Seconds(startMs_) << ' ';
-      startText_.assign(out_.Since(mark));
-    } else {
-      out_ << startText_;
-    }
-    const std::uint64_t endMs =
-        note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
-    out_.Number(note.channel + 1U) << ' ' << names_[note.pitch] << ' ';
-    out_.Number(note.end - note.start) << ' ';
-    out_.Seconds(endMs - startMs_) << ' ';
-    out_.Number(note.velocity) << '\n';
-  }
-
- private:
-  static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
-
-  MusText& out_;
-  std::array<std::string, 128> names_;
-  std::uint64_t lastStart_ = kNoTick;
-  std::uint64_t startMs_ = 0;
-  std::string startText_;
-  TimingMap::Hint starts_;
-  TimingMap::Hint ends_;
+// What the first pass learns of one track, on its own: tracks may be surveyed at once.
+struct TrackSurvey {
+  TrackSummary summary;
+  TimingMapBuilder changes;  // its tempo and meter events
+  std::string error;         // why the track is broken (nothing else counts then)
+  std::string warning;       // bytes after its end-of-track event
+  std::uint64_t clampedBytes = 0;
+  std::size_t firstClampedOffset = 0;
 };
 
 // Counts the data bytes read as 127 over all tracks, for one warning per file.
@@ -155,11 +128,11 @@ struct ClampedBytes {
   std::uint64_t count = 0;
   std::size_t firstOffset = 0;
 
-  void Add(const TrackEventReader& reader) {
+  void Add(const TrackSurvey& track) {
     if (count == 0) {
-      firstOffset = reader.firstClampedOffset();
+      firstOffset = track.firstClampedOffset;
     }
-    count += reader.clampedDataBytes();
+    count += track.clampedBytes;
   }
   std::string Warning() const {
     return Format(TrPlural("%s data byte above 127 read as 127 (the first at offset %s)",
@@ -174,11 +147,11 @@ struct FileSurvey {
   std::optional<TimingMap> sharedMap;  // formats 0 and 1: one map for all tracks
 };
 
-// Checks the events of track `index`, gathers its name, note count and end, and adds
-// its tempo and meter events to `builder`. False, with the reason in `result.error`,
-// when an event is broken.
-bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& builder,
-                 TrackSummary& summary, ClampedBytes& clamped, MusResult& result) {
+// Checks the events of track `index` and gathers its name, note count, end and tempo
+// and meter events; the error when an event is broken.
+TrackSurvey SurveyTrack(const MidiFile& file, std::size_t index) {
+  TrackSurvey survey;
+  TrackSummary& summary = survey.summary;
   TrackEventReader reader(file.tracks[index]);
   bool named = false;
   MidiEvent event;
@@ -186,7 +159,7 @@ bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& buil
     if (IsNoteStart(event)) {
       ++summary.notes;
     } else if (event.kind == EventKind::Meta) {
-      builder.Add(event);
+      survey.changes.Add(event);
       if (!named && event.metaType == meta::kTrackName) {
         summary.name = AsText(event.payload);
         named = true;
@@ -194,37 +167,52 @@ bool SurveyTrack(const MidiFile& file, std::size_t index, TimingMapBuilder& buil
     }
   }
   if (reader.failed()) {
-    result.error = TrackError(index, reader.error());
-    return false;
+    survey.error = TrackError(index, reader.error());
+    return survey;
   }
   summary.endTick = reader.tick();
-  clamped.Add(reader);
+  survey.clampedBytes = reader.clampedDataBytes();
+  survey.firstClampedOffset = reader.firstClampedOffset();
   if (reader.bytesAfterEnd() > 0) {
-    result.warnings.push_back(TrackError(
+    survey.warning = TrackError(
         index,
         Format(TrPlural("%s byte after the end-of-track event not read",
                         "%s bytes after the end-of-track event not read", reader.bytesAfterEnd()),
-               {std::to_string(reader.bytesAfterEnd())})));
+               {std::to_string(reader.bytesAfterEnd())}));
   }
-  return true;
+  return survey;
 }
 
-// First pass: checks every event, gathers names, note counts and the maps. False, with
-// the reason in `result.error`, when a track is broken; nothing has been written then.
-bool SurveyFile(const MidiFile& file, FileSurvey& survey, MusResult& result) {
-  survey.summaries.resize(file.tracks.size());
+// First pass: checks every event, gathers names, note counts and the maps, the tracks
+// surveyed by `helpers` threads beside the calling one. False, with the reason in
+// `result.error`, when a track is broken; nothing has been written then. The result is
+// that of surveying the tracks one after another, stopping at the first broken one.
+bool SurveyFile(const MidiFile& file, unsigned helpers, FileSurvey& survey, MusResult& result) {
+  std::vector<TrackSurvey> tracks(file.tracks.size());
+  ForEachIndex(tracks.size(), helpers, [&](std::size_t i) { tracks[i] = SurveyTrack(file, i); });
+
+  survey.summaries.resize(tracks.size());
   TimingMapBuilder shared;
   ClampedBytes clamped;
-  for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-    TrackSummary& summary = survey.summaries[i];
-    if (file.format == 2) {
-      TimingMapBuilder own;
-      if (!SurveyTrack(file, i, own, summary, clamped, result)) {
-        return false;
-      }
-      summary.map.emplace(file.division, std::move(own.tempos), std::move(own.meters));
-    } else if (!SurveyTrack(file, i, shared, summary, clamped, result)) {
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    TrackSurvey& track = tracks[i];
+    if (!track.error.empty()) {
+      result.error = std::move(track.error);
       return false;
+    }
+    clamped.Add(track);
+    if (!track.warning.empty()) {
+      result.warnings.push_back(std::move(track.warning));
+    }
+    TrackSummary& summary = survey.summaries[i];
+    summary = std::move(track.summary);
+    TimingMapBuilder& changes = track.changes;
+    if (file.format == 2) {
+      summary.map.emplace(file.division, std::move(changes.tempos), std::move(changes.meters));
+    } else {
+      shared.tempos.insert(shared.tempos.end(), changes.tempos.begin(), changes.tempos.end());
+      shared.meters.insert(shared.meters.end(), changes.meters.begin(), changes.meters.end());
+      changes = {};
     }
   }
   if (clamped.count > 0) {
@@ -238,27 +226,27 @@ bool SurveyFile(const MidiFile& file, FileSurvey& survey, MusResult& result) {
 
 // Writes the section of track `index`: its heading, its own maps when it has them,
 // its notes in the order of their starts and its end. False when the sink fails.
-bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::size_t index,
+bool WriteTrack(NoteTextPipeline& pipeline, const MidiFile& file, std::size_t index,
                 const TrackSummary& summary, const TimingMap& map, bool ownMaps,
                 NoteDurations& durations) {
-  out << "\ntrack: ";
-  out.Number(index + 1) << "\nname: ";
-  out.Quote(summary.name) << "\nnotes: ";
-  out.Number(summary.notes) << '\n';
-  if (ownMaps) {
-    WriteMaps(out, map);
+  MusText& heading = pipeline.Text();
+  heading << "\ntrack: ";
+  heading.Number(index + 1) << "\nname: ";
+  heading.Quote(summary.name) << "\nnotes: ";
+  heading.Number(summary.notes) << '\n';
+  if (ownMaps && !WriteMaps(pipeline, map)) {
+    return false;
   }
-  notes.StartTrack();
-  const bool ok = durations.ForEachNote(file.tracks[index], summary.endTick,
-                                        [&](const NoteDurations::Note& note) {
-                                          notes.Write(map, note);
-                                          return out.FlushWhenFull();
-                                        });
-  out << "end: ";
-  out.Number(summary.endTick) << ' ';
-  out.At(map, summary.endTick) << ' ';
-  out.Seconds(map.MillisecondsAt(summary.endTick)) << '\n';
-  return ok && out.FlushWhenFull();
+  pipeline.UseMap(map);
+  const bool ok =
+      durations.ForEachNote(file.tracks[index], summary.endTick,
+                            [&](const NoteDurations::Note& note) { return pipeline.Add(note); });
+  MusText& end = pipeline.Text();
+  end << "end: ";
+  end.Number(summary.endTick) << ' ';
+  end.At(map, summary.endTick) << ' ';
+  end.Seconds(map.MillisecondsAt(summary.endTick)) << '\n';
+  return ok && pipeline.TextWhenFull();
 }
 
 }  // namespace
@@ -266,29 +254,23 @@ bool WriteTrack(MusText& out, NoteLineWriter& notes, const MidiFile& file, std::
 MusResult WriteMus(const MidiFile& file, const MusOptions& options, ByteSink& sink) {
   MusResult result;
   FileSurvey survey;
-  if (!SurveyFile(file, survey, result)) {
+  if (!SurveyFile(file, options.helpers, survey, result)) {
     return result;
   }
 
-  MusText out(sink);
-  WriteHeader(out, file, options);
-  if (survey.sharedMap) {
-    WriteMaps(out, *survey.sharedMap);
-  }
+  NoteTextPipeline pipeline(sink, options.style, options.helpers, options.notesPerPiece);
+  WriteHeader(pipeline.Text(), file, options);
+  bool ok = !survey.sharedMap || WriteMaps(pipeline, *survey.sharedMap);
 
   // Second pass: the notes of each track, in the order of their starts.
-  NoteLineWriter notes(out, options.style);
   NoteDurations durations;
-  for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+  for (std::size_t i = 0; ok && i < file.tracks.size(); ++i) {
     const TrackSummary& summary = survey.summaries[i];
     const bool ownMaps = !survey.sharedMap;
     const TimingMap& map = ownMaps ? *summary.map : *survey.sharedMap;
-    if (!WriteTrack(out, notes, file, i, summary, map, ownMaps, durations)) {
-      result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
-      return result;
-    }
+    ok = WriteTrack(pipeline, file, i, summary, map, ownMaps, durations);
   }
-  if (!out.FlushAll()) {
+  if (!ok || !pipeline.Finish()) {
     result.error = Format(Tr("cannot write the output: %s"), {sink.error()});
     return result;
   }

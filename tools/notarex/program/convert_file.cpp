@@ -14,7 +14,7 @@
 
 namespace notarex::midi {
 
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers) {
   ConvertResult result;
   result.outputName = OutputNameOf(inputPath);
 
@@ -43,6 +43,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style) {
   MusOptions options;
   options.sourceName = ExtractFileName(inputPath);
   options.style = style;
+  options.helpers = helpers;
   MusResult written = WriteMus(midi.file, options, sink);
   result.warnings.insert(result.warnings.end(), written.warnings.begin(), written.warnings.end());
   if (!written.ok) {

@@ -19,6 +19,7 @@ struct ConvertResult {
 // Reads `inputPath` (absolute or relative to the working folder) and writes
 // OutputNameOf(inputPath) into the working folder through a temporary file. The input
 // is never written; an output that would be the input file itself is refused.
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style);
+// `helpers`: threads that write note lines beside the calling one (the same bytes).
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0);
 
 }  // namespace notarex::midi

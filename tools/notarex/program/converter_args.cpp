@@ -106,6 +106,8 @@ const char* UsageText() {
       "  /x1  English note names  (C C# D ... B)\n"
       "  /x2  German note names   (C Cis D ... B H)\n"
       "  --workers=N  convert N files at once (1 to 256; default: one per core);\n"
+      "               workers left without a file help write the note lines of\n"
+      "               the files being converted, so one big file uses them all;\n"
       "               the output and the messages are the same for every N\n"
       "\n"
       "Each input is written as <name>.mus into the working folder, replacing an\n"

@@ -21,10 +21,11 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   if (workers == 0) {
     workers = DefaultWorkerCount();
   }
-  if (workers <= 1 || inputs.size() <= 1) {
+  if (workers <= 1 || MemoryIsLimited()) {
     return;
   }
-  if (MemoryIsLimited() || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
+  helpers_ = workers - 1;  // until files go to workers
+  if (inputs.size() <= 1 || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
     return;
   }
   // No conversion changes an input, so the claims come out as the program's own later.
@@ -47,6 +48,8 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     return;
   }
   window_ = 2 * count;
+  // The workers beyond one a thread are shared out among the threads.
+  helpers_ = static_cast<unsigned>((workers - count) / count);
   threads_.reserve(count);
   try {
     for (std::size_t t = 0; t < count; ++t) {
@@ -85,7 +88,7 @@ void OrderedConversions::Work() {
     const std::size_t index = next_++;
     ++outstanding_;
     lock.unlock();
-    ConvertResult result = ConvertFile(inputs_[index], style_);
+    ConvertResult result = ConvertFile(inputs_[index], style_, helpers_);
     lock.lock();
     done_.emplace(index, std::move(result));
     changed_.notify_all();
@@ -94,7 +97,7 @@ void OrderedConversions::Work() {
 
 ConvertResult OrderedConversions::Take(std::size_t index) {
   if (index >= toWorkers_.size() || !toWorkers_[index]) {
-    return ConvertFile(inputs_[index], style_);
+    return ConvertFile(inputs_[index], style_, helpers_);
   }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this, index] { return done_.count(index) != 0; });

@@ -25,6 +25,10 @@
 //
 // At most twice as many results as workers wait to be taken, so that memory holds one
 // input per worker and a few lines of messages, whatever the number of inputs.
+//
+// Workers left without a file of their own help write the note lines of the files being
+// converted (ConvertFile's helpers): a run of one file uses every worker on it. Not
+// under a memory limit, where each thread's stack counts.
 
 namespace notarex::midi {
 
@@ -43,12 +47,15 @@ class OrderedConversions {
 
   // The number of threads converting (0 when the program converts alone).
   std::size_t threads() const { return threads_.size(); }
+  // The helper threads asked for each conversion.
+  unsigned helpersPerFile() const { return helpers_; }
 
  private:
   void Work();
 
   const std::vector<std::string>& inputs_;
   NoteNameStyle style_;
+  unsigned helpers_ = 0;         // of each conversion
   std::vector<bool> toWorkers_;  // decided at the start, per input
   std::size_t window_ = 0;       // results allowed to wait, taken or not yet started
 

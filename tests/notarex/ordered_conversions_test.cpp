@@ -1,0 +1,81 @@
+// How a run shares its workers: files to worker threads, and the workers left over to
+// the files being converted, as helpers that write their note lines.
+
+#include "tools/notarex/program/ordered_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_name.h"
+#include "tools/notarex/program/program_io.h"
+
+namespace notarex::midi {
+namespace {
+
+struct SharingCase {
+  const char* name;
+  unsigned workers;
+  std::vector<std::string> inputs;  // none of them exists: each conversion fails at once
+  std::size_t threads;
+  unsigned helpersPerFile;
+};
+
+void PrintTo(const SharingCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class WorkerSharing : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(WorkerSharing, GivesTheWorkersLeftToTheFiles) {
+  const SharingCase& row = GetParam();
+  const OrderedConversions conversions(row.inputs, NoteNameStyle::English, row.workers);
+  if (MemoryIsLimited()) {
+    // Under a memory limit the program converts alone, without helpers.
+    EXPECT_EQ(conversions.threads(), 0U);
+    EXPECT_EQ(conversions.helpersPerFile(), 0U);
+    return;
+  }
+  EXPECT_EQ(conversions.threads(), row.threads);
+  EXPECT_EQ(conversions.helpersPerFile(), row.helpersPerFile);
+}
+
+const std::vector<std::string> kTen = {
+    "missing-0.mid", "missing-1.mid", "missing-2.mid", "missing-3.mid", "missing-4.mid",
+    "missing-5.mid", "missing-6.mid", "missing-7.mid", "missing-8.mid", "missing-9.mid"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WorkerSharing,
+    ::testing::Values(
+        SharingCase{"one worker, one file", 1, {"missing.mid"}, 0, 0},
+        SharingCase{"one worker, ten files", 1, kTen, 0, 0},
+        SharingCase{"four workers, one file: all on it", 4, {"missing.mid"}, 0, 3},
+        SharingCase{
+            "four workers, two files: two each", 4, {"missing-a.mid", "missing-b.mid"}, 2, 1},
+        SharingCase{"four workers, three files: one left over, for none",
+                    4,
+                    {"missing-a.mid", "missing-b.mid", "missing-c.mid"},
+                    3,
+                    0},
+        SharingCase{"eight workers, three files",
+                    8,
+                    {"missing-a.mid", "missing-b.mid", "missing-c.mid"},
+                    3,
+                    1},
+        SharingCase{"four workers, ten files", 4, kTen, 4, 0},
+        SharingCase{"one output name twice: one file after the other, with every worker",
+                    4,
+                    {"missing.mid", "missing.MID"},
+                    0,
+                    3},
+        SharingCase{"an input that an output may replace: one after the other",
+                    4,
+                    {"missing.mid", "missing-old.mus"},
+                    0,
+                    3}),
+    [](const auto& info) { return testing::AsTestName(info.param.name); });
+
+}  // namespace
+}  // namespace notarex::midi

@@ -1,0 +1,178 @@
+#include "tools/notarex/midi/note_text_pipeline.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace notarex::midi {
+
+namespace {
+
+// Text without notes goes to the sink in pieces of about this size.
+constexpr std::size_t kTextPieceSize = 1 << 16;
+
+}  // namespace
+
+NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned helpers,
+                                   std::size_t notesPerPiece)
+    : notesPerPiece_(std::max<std::size_t>(notesPerPiece, 1)), style_(style), ownLines_(style) {
+  helpers = std::min(helpers, kMaxHelpers);
+  // One being filled, one a thread writing, and as many again queued so that no thread
+  // waits for the other's next piece.
+  const std::size_t count = helpers == 0 ? 1 : 2 * (std::size_t{helpers} + 1) + 1;
+  pieces_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    pieces_.push_back(std::make_unique<Piece>(sink));
+    if (helpers > 0) {
+      pieces_.back()->notes.reserve(notesPerPiece_);  // no growing while threads share them
+    }
+    free_.push_back(pieces_.back().get());
+  }
+  current_ = free_.back();
+  free_.pop_back();
+  threads_.reserve(helpers);
+  try {
+    for (unsigned i = 0; i < helpers; ++i) {
+      threads_.emplace_back(&NoteTextPipeline::Work, this);
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones started, and the calling thread, do it.
+  }
+}
+
+NoteTextPipeline::~NoteTextPipeline() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+}
+
+MusText& NoteTextPipeline::Text() {
+  if (!current_->notes.empty()) {
+    Submit();  // the text comes after those notes
+  }
+  return current_->text;
+}
+
+bool NoteTextPipeline::TextWhenFull() {
+  if (current_->notes.empty() && current_->text.length() >= kTextPieceSize) {
+    Submit();
+  }
+  return !failed_;
+}
+
+void NoteTextPipeline::UseMap(const TimingMap& map) {
+  map_ = &map;
+}
+
+void NoteTextPipeline::NextPiece() {
+  if (!current_->notes.empty()) {
+    Submit();
+  }
+  current_->map = map_;
+}
+
+bool NoteTextPipeline::Finish() {
+  Submit();
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    HandWritten(lock);
+    if (inOrder_.empty() && !handing_) {
+      break;
+    }
+    if (!toWrite_.empty()) {
+      Piece& piece = *toWrite_.front();
+      toWrite_.pop_front();
+      WriteTaken(piece, ownLines_, lock);
+    } else {
+      changed_.wait(lock);
+    }
+  }
+  return !failed_;
+}
+
+void NoteTextPipeline::Submit() {
+  Piece* piece = current_;
+  std::unique_lock<std::mutex> lock(mutex_);
+  piece->written = piece->notes.empty();
+  inOrder_.push_back(piece);
+  if (!piece->written) {
+    toWrite_.push_back(piece);
+    if (!threads_.empty()) {
+      changed_.notify_one();
+    }
+  }
+  current_ = FreePiece(lock);
+}
+
+NoteTextPipeline::Piece* NoteTextPipeline::FreePiece(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    HandWritten(lock);
+    if (!free_.empty()) {
+      Piece* piece = free_.back();
+      free_.pop_back();
+      return piece;
+    }
+    if (!toWrite_.empty()) {
+      Piece& piece = *toWrite_.front();
+      toWrite_.pop_front();
+      WriteTaken(piece, ownLines_, lock);
+    } else {
+      changed_.wait(lock);
+    }
+  }
+}
+
+void NoteTextPipeline::HandWritten(std::unique_lock<std::mutex>& lock) {
+  if (handing_) {
+    return;  // that thread hands these too before it stops
+  }
+  handing_ = true;
+  while (!inOrder_.empty() && inOrder_.front()->written) {
+    Piece* piece = inOrder_.front();
+    inOrder_.pop_front();
+    lock.unlock();
+    if (!failed_ && !piece->text.FlushAll()) {
+      failed_ = true;  // the calling thread learns it from Add, TextWhenFull or Finish
+    }
+    piece->text.Clear();
+    piece->notes.clear();
+    piece->map = nullptr;
+    lock.lock();
+    free_.push_back(piece);
+    changed_.notify_all();
+  }
+  handing_ = false;
+}
+
+void NoteTextPipeline::WriteTaken(Piece& piece, NoteLines& lines,
+                                  std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  lines.Restart();
+  for (const NoteDurations::Note& note : piece.notes) {
+    lines.Write(piece.text, *piece.map, note);
+  }
+  lock.lock();
+  piece.written = true;
+}
+
+void NoteTextPipeline::Work() {
+  NoteLines lines(style_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !toWrite_.empty(); });
+    if (stopping_) {
+      return;
+    }
+    Piece& piece = *toWrite_.front();
+    toWrite_.pop_front();
+    WriteTaken(piece, lines, lock);
+    HandWritten(lock);
+    changed_.notify_all();
+  }
+}
+
+}  // namespace notarex::midi

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/mus_text.h"
+#include "tools/notarex/midi/note_durations.h"
+#include "tools/notarex/midi/note_lines.h"
+#include "tools/notarex/midi/timing_map.h"
+
+// The .mus text of one file in pieces, its note lines written by several threads and
+// handed to the sink in order, by one thread at a time.
+//
+// The calling thread writes the text that is not notes (Text()) and adds the notes in
+// their order (Add). Notes collect in pieces of `notesPerPiece`; a full piece waits for a
+// helper thread to write its lines while the calling thread goes on. The thread that
+// finds the piece at the front written hands it, and the written pieces after it, to the
+// sink, unless another thread is doing so. The calling thread writes a waiting piece
+// itself when it needs a fresh one and none is free. So the bytes are those of one
+// thread writing everything in order, whatever the number of helpers, and the memory is
+// that of a few pieces (about 0.3 MB each, 2 * helpers + 3 of them).
+
+namespace notarex::midi {
+
+class NoteTextPipeline {
+ public:
+  static constexpr std::size_t kDefaultNotesPerPiece = 4096;
+  // Beyond this the helpers would only wait on the calling thread's reading.
+  static constexpr unsigned kMaxHelpers = 7;
+
+  // `helpers` 0: the calling thread writes everything. `notesPerPiece` (at least 1):
+  // tests make it small.
+  NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned helpers,
+                   std::size_t notesPerPiece = kDefaultNotesPerPiece);
+  NoteTextPipeline(const NoteTextPipeline&) = delete;
+  NoteTextPipeline& operator=(const NoteTextPipeline&) = delete;
+  // Stops the helpers; what is not handed to the sink yet is dropped.
+  ~NoteTextPipeline();
+
+  // Where the text that follows everything given so far is written.
+  MusText& Text();
+  // Hands the text to the sink in a piece of its own once it is large; false once the
+  // sink has failed.
+  bool TextWhenFull();
+  // The notes added from now on are placed with `map`.
+  void UseMap(const TimingMap& map);
+  // Adds the next note line; false once the sink has failed.
+  bool Add(const NoteDurations::Note& note) {
+    if (current_->notes.size() >= notesPerPiece_ || current_->map != map_) [[unlikely]] {
+      NextPiece();
+    }
+    current_->notes.push_back(note);
+    return !failed_.load(std::memory_order_relaxed);
+  }
+  // Hands everything to the sink, in order; false when the sink has failed.
+  bool Finish();
+
+  // The helper threads running (fewer than asked when the system gives no more).
+  std::size_t helpers() const { return threads_.size(); }
+
+ private:
+  // Each piece on cache lines of its own: a thread writing one must not slow down the
+  // thread filling the next (two lines, as processors fetch lines in pairs).
+  struct alignas(128) Piece {
+    explicit Piece(ByteSink& sink) : text(sink) {}
+    MusText text;  // the text before the notes, then their lines once written
+    std::vector<NoteDurations::Note> notes;
+    const TimingMap* map = nullptr;
+    bool written = false;  // the note lines are in `text` (under the lock once queued)
+  };
+
+  // Before a note that does not fit in the current piece.
+  void NextPiece();
+  // Queues the current piece and takes a fresh one.
+  void Submit();
+  // Hands the written pieces at the front to the sink and returns a free piece, writing
+  // a waiting piece itself or waiting for a helper when there is none.
+  Piece* FreePiece(std::unique_lock<std::mutex>& lock);
+  // Hands the written pieces at the front to the sink, unless another thread is.
+  void HandWritten(std::unique_lock<std::mutex>& lock);
+  // Writes the note lines of a piece taken from the queue, without the lock.
+  void WriteTaken(Piece& piece, NoteLines& lines, std::unique_lock<std::mutex>& lock);
+  void Work();
+
+  const std::size_t notesPerPiece_;
+  NoteNameStyle style_;
+  std::vector<std::unique_ptr<Piece>> pieces_;
+  NoteLines ownLines_;  // the calling thread's
+  const TimingMap* map_ = nullptr;
+  Piece* current_ = nullptr;         // being filled by the calling thread
+  std::atomic<bool> failed_{false};  // the sink failed: what follows is dropped
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Piece*> free_;
+  std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
+  std::deque<Piece*> toWrite_;  // queued, not yet taken by a thread
+  bool handing_ = false;        // a thread is handing pieces to the sink
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace notarex::midi
