@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"four_nines", 9999, "9999"},
                       NumberCase{"ten_thousand", 10000, "10000"},
                       NumberCase{"ten_thousand_and_five", 10005, "10005"},
+                      NumberCase{"million", 1000000, "1000000"},
+                      NumberCase{"zeros_in_the_low_half", 12300045, "12300045"},
                       NumberCase{"eight_nines", 99999999, "99999999"},
                       NumberCase{"hundred_million", 100000000, "100000000"},
                       NumberCase{"largest", UINT64_MAX, "18446744073709551615"}),

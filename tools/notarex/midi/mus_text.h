@@ -37,21 +37,15 @@ class MusText {
   MusText& Number(std::uint64_t value) {
     constexpr std::size_t kMaxDigits = 20;
     char* start = Room(kMaxDigits);
-    // Most numbers of a note line have at most four digits: written in line, by pairs.
-    if (value < 10) {
-      *start = static_cast<char>('0' + value);
-      ++length_;
-    } else if (value < 100) {
-      std::memcpy(start, kDigitPairs + 2 * value, 2);
-      length_ += 2;
-    } else if (value < 1000) {
-      start[0] = static_cast<char>('0' + value / 100);
-      std::memcpy(start + 1, kDigitPairs + 2 * (value % 100), 2);
-      length_ += 3;
-    } else if (value < 10000) {
-      std::memcpy(start, kDigitPairs + 2 * (value / 100), 2);
-      std::memcpy(start + 2, kDigitPairs + 2 * (value % 100), 2);
-      length_ += 4;
+    // Most numbers have at most eight digits (bars, seconds and ticks of files of hours
+    // included): written in line, by pairs of digits.
+    if (value < 10000) {
+      length_ += UpToFourDigits(start, static_cast<unsigned>(value));
+    } else if (value < 100000000) {
+      const auto v = static_cast<unsigned>(value);
+      const std::size_t high = UpToFourDigits(start, v / 10000);
+      FourDigits(start + high, v % 10000);
+      length_ += high + 4;
     } else {
       length_ +=
           static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
@@ -96,6 +90,29 @@ class MusText {
       Grow(bytes);
     }
     return buffer_.data() + length_;
+  }
+  // `value` (below 10000) in 1 to 4 digits at `at`; the number of digits.
+  static std::size_t UpToFourDigits(char* at, unsigned value) {
+    if (value < 10) {
+      *at = static_cast<char>('0' + value);
+      return 1;
+    }
+    if (value < 100) {
+      std::memcpy(at, kDigitPairs + 2 * value, 2);
+      return 2;
+    }
+    if (value < 1000) {
+      at[0] = static_cast<char>('0' + value / 100);
+      std::memcpy(at + 1, kDigitPairs + 2 * (value % 100), 2);
+      return 3;
+    }
+    FourDigits(at, value);
+    return 4;
+  }
+  // `value` (below 10000) in exactly 4 digits at `at`, with leading zeros.
+  static void FourDigits(char* at, unsigned value) {
+    std::memcpy(at, kDigitPairs + 2 * (value / 100), 2);
+    std::memcpy(at + 2, kDigitPairs + 2 * (value % 100), 2);
   }
   MusText& Write(const TimingMap& map, const Position& p) {
     Number(p.bar) << ':';

@@ -89,7 +89,11 @@ TimingMap::TimingMap(const Division& division, std::vector<TempoChange> tempos,
     }
     // A numerator of 0 (as the file may hold) counts as one beat a bar.
     const auto beatsPerBar = static_cast<std::uint64_t>(std::max(1, m.numerator));
-    meterSegments_.push_back({m.tick, bar, perBeat, beatsPerBar});
+    meterSegments_.push_back(
+        {m.tick, bar, perBeat, beatsPerBar, Divider(perBeat * beatsPerBar), Divider(perBeat)});
+  }
+  if (!division_.smpte) {
+    byMillisecond_ = Divider(static_cast<std::uint64_t>(division_.ticksPerQuarter) * 1000);
   }
 }
 
@@ -109,10 +113,10 @@ std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick, Hint& hint) const {
   const unsigned __int128 scaled =
       seg.scaledMicroseconds +
       static_cast<unsigned __int128>(tick - seg.tick) * seg.microsecondsPerQuarter;
-  const std::uint64_t perMillisecond = static_cast<std::uint64_t>(division_.ticksPerQuarter) * 1000;
+  const std::uint64_t perMillisecond = byMillisecond_.divisor();
   const unsigned __int128 rounded = scaled + perMillisecond / 2;
   if ((rounded >> 64) == 0) {  // the common case, without a 128-bit division
-    return static_cast<std::uint64_t>(rounded) / perMillisecond;
+    return byMillisecond_.Quotient(static_cast<std::uint64_t>(rounded));
   }
   return static_cast<std::uint64_t>(rounded / perMillisecond);
 }
@@ -124,9 +128,10 @@ Position TimingMap::PositionAt(std::uint64_t tick, Hint& hint) const {
   }
   const MeterSegment& seg = SegmentAt(meterSegments_, tick, hint.meter);
   const std::uint64_t elapsed = tick - seg.tick;
-  const std::uint64_t barTicks = seg.ticksPerBeat * seg.beatsPerBar;
-  const std::uint64_t inBar = elapsed % barTicks;
-  return {seg.bar + elapsed / barTicks, inBar / seg.ticksPerBeat + 1, inBar % seg.ticksPerBeat};
+  const std::uint64_t bars = seg.byBar.Quotient(elapsed);
+  const std::uint64_t inBar = seg.byBar.Remainder(elapsed, bars);
+  const std::uint64_t beats = seg.byBeat.Quotient(inBar);
+  return {seg.bar + bars, beats + 1, seg.byBeat.Remainder(inBar, beats)};
 }
 
 }  // namespace notarex::midi

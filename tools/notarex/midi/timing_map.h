@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/notarex/midi/divider.h"
 #include "tools/notarex/midi/midi_file.h"
 #include "tools/notarex/midi/track_event_reader.h"
 
@@ -82,6 +83,8 @@ class TimingMap {
     std::uint64_t bar;
     std::uint64_t ticksPerBeat;
     std::uint64_t beatsPerBar;
+    Divider byBar;   // by ticksPerBeat * beatsPerBar
+    Divider byBeat;  // by ticksPerBeat
   };
 
   template <typename Segment>
@@ -93,6 +96,7 @@ class TimingMap {
   std::vector<MeterChange> meters_;
   std::vector<TempoSegment> tempoSegments_;
   std::vector<MeterSegment> meterSegments_;
+  Divider byMillisecond_;  // by the ticks per quarter note times 1000
   // The hint of the look-ups without one of their own. Makes the map unfit for use by
   // several threads through those.
   mutable Hint hint_;
