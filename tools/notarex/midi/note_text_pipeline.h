@@ -25,7 +25,7 @@
 // sink, unless another thread is doing so. The calling thread writes a waiting piece
 // itself when it needs a fresh one and none is free. So the bytes are those of one
 // thread writing everything in order, whatever the number of helpers, and the memory is
-// that of a few pieces (about 0.3 MB each, 2 * helpers + 3 of them).
+// that of a few pieces (about 0.4 MB each, 2 * helpers + 3 of them).
 
 namespace notarex::midi {
 
