@@ -97,7 +97,9 @@ class NoteTextPipeline {
   Piece* current_ = nullptr;         // being filled by the calling thread
   std::atomic<bool> failed_{false};  // the sink failed: what follows is dropped
 
-  std::mutex mutex_;
+  // What the threads change under the lock, on lines apart from what the calling thread
+  // reads for every note (two lines, as processors fetch lines in pairs).
+  alignas(128) std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Piece*> free_;
   std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
