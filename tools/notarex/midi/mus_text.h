@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/line_aligned.h"
 #include "tools/notarex/midi/timing_map.h"
 
 // The .mus text as it is written: numbers in decimal, times as seconds with three
@@ -125,7 +126,7 @@ class MusText {
   bool Hand();
 
   ByteSink& sink_;
-  std::vector<char> buffer_;
+  std::vector<char, LineAligned<char>> buffer_;
   std::size_t length_ = 0;
   bool failed_ = false;
 };

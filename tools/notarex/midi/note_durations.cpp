@@ -16,7 +16,7 @@ NoteDurations::NoteDurations(std::size_t maxWaiting)
 
 void NoteDurations::Grow() {
   const std::size_t size = ring_.empty() ? std::min(kFirstRing, maxWaiting_) : ring_.size() * 2;
-  std::vector<Waiting> grown(size);
+  std::vector<Waiting, LineAligned<Waiting>> grown(size);
   for (Seq seq = head_; seq != tail_; ++seq) {
     grown[seq & (size - 1)] = At(seq);
   }

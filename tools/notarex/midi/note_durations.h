@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/notarex/midi/line_aligned.h"
 #include "tools/notarex/midi/midi_file.h"
 #include "tools/notarex/midi/track_event_reader.h"
 
@@ -25,7 +26,9 @@
 
 namespace notarex::midi {
 
-class NoteDurations {
+// On cache lines of its own (two, as processors fetch lines in pairs): its reader writes
+// it for every event, and must not slow down threads that read something beside it.
+class alignas(128) NoteDurations {
  public:
   static constexpr std::size_t kKeys = 16 * 128;
   // 2^18 waiting notes of 24 bytes: 6 MB at most.
@@ -85,10 +88,10 @@ class NoteDurations {
   bool HandOut(Emit& emit);
 
   std::size_t maxWaiting_;
-  std::vector<Waiting> ring_;  // a power of two in size, grown up to maxWaiting_
-  Seq head_ = 0;               // the oldest note not handed out
-  Seq tail_ = 0;               // one past the newest
-  Seq sounding_ = 0;           // waiting notes without an end yet
+  std::vector<Waiting, LineAligned<Waiting>> ring_;  // a power of two in size, up to maxWaiting_
+  Seq head_ = 0;                                     // the oldest note not handed out
+  Seq tail_ = 0;                                     // one past the newest
+  Seq sounding_ = 0;                                 // waiting notes without an end yet
   std::array<KeyState, kKeys> keys_{};
   std::vector<std::uint16_t> keysWithEndsTaken_;  // may hold keys whose count is back to 0
   std::array<Seq, kKeys> skip_{};                 // the look-ahead's own count, kept at 0

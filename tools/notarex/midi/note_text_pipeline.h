@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
+#include "tools/notarex/midi/line_aligned.h"
 #include "tools/notarex/midi/mus_text.h"
 #include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/note_lines.h"
@@ -71,7 +72,7 @@ class NoteTextPipeline {
   struct alignas(128) Piece {
     explicit Piece(ByteSink& sink) : text(sink) {}
     MusText text;  // the text before the notes, then their lines once written
-    std::vector<NoteDurations::Note> notes;
+    std::vector<NoteDurations::Note, LineAligned<NoteDurations::Note>> notes;
     const TimingMap* map = nullptr;
     bool written = false;  // the note lines are in `text` (under the lock once queued)
   };

@@ -48,7 +48,10 @@ class TimingMapBuilder {
   std::vector<MeterChange> meters;
 };
 
-class TimingMap {
+// On cache lines of its own (two, as processors fetch lines in pairs): threads writing
+// note lines read it all the time, and another thread's writes to something beside it
+// would make each of its look-ups wait.
+class alignas(128) TimingMap {
  public:
   TimingMap(const Division& division, std::vector<TempoChange> tempos,
             std::vector<MeterChange> meters);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+// An allocator whose blocks start on a cache line and end on one: a block that one thread
+// writes all the time then shares no line with a block that another thread uses (two
+// lines of 64 bytes, as processors fetch lines in pairs). For the buffers of the .mus
+// text and of the notes, which the threads of one conversion hand to each other.
+
+namespace notarex::midi {
+
+template <typename T>
+struct LineAligned {
+  using value_type = T;
+  static constexpr std::size_t kLine = 128;
+
+  LineAligned() = default;
+  template <typename U>
+  LineAligned(const LineAligned<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = (n * sizeof(T) + kLine - 1) / kLine * kLine;
+    return static_cast<T*>(::operator new (bytes, std::align_val_t{kLine}));
+  }
+  void deallocate(T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t{kLine}); }
+
+  template <typename U>
+  bool operator==(const LineAligned<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace notarex::midi
