@@ -18,7 +18,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, uns
   ConvertResult result;
   result.outputName = OutputNameOf(inputPath);
 
-  const FileBytes input = ReadFileBytes(inputPath, &CheckMidiSignature);
+  const FileBytes input = ReadFileBytes(inputPath, &CheckMidiSignature, helpers);
   if (!input.ok) {
     result.error = input.error;
     return result;

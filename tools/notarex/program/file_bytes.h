@@ -27,6 +27,9 @@ struct FileBytes {
 using HeadCheck = std::string (*)(Bytes head);
 inline constexpr std::size_t kHeadBytes = 16;
 
-FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead = nullptr);
+// `helpers`: threads that read parts of a large file beside the calling one (the same
+// bytes).
+FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead = nullptr,
+                        unsigned helpers = 0);
 
 }  // namespace notarex::midi

@@ -30,6 +30,10 @@ class InputFile {
   // Reads up to `wanted` bytes into `buffer`, fewer only at the end of the file; the
   // count read, or false with error() set.
   bool Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got);
+  // The same from `offset`, without moving on the file's position and without error():
+  // the system's message goes to `error`. Several threads may read one file so at once.
+  bool ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted, std::size_t& got,
+              std::string& error) const;
 
   // Asks the system to back a large buffer about to be filled by Read with large
   // pages, so that filling it takes a few hundred page faults instead of one each 4 KB.

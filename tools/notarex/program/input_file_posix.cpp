@@ -55,6 +55,27 @@ bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got)
   return true;
 }
 
+bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted,
+                       std::size_t& got, std::string& error) const {
+  got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::pread(static_cast<int>(handle_), buffer + got, wanted - got,
+                              static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) {
+      break;  // the end of the file (also when it shrank while being read)
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 void InputFile::PrepareBuffer(std::uint8_t* buffer, std::size_t size) {
 #ifdef MADV_HUGEPAGE
   // The whole 2 MB pages inside the buffer; smaller buffers gain nothing.

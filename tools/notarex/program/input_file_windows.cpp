@@ -64,6 +64,32 @@ bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got)
   return true;
 }
 
+bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted,
+                       std::size_t& got, std::string& error) const {
+  got = 0;
+  while (got < wanted) {
+    const DWORD step = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1U << 30));
+    const std::uint64_t at = offset + got;
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(at);
+    position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0;
+    if (!::ReadFile(AsHandle(handle_), buffer + got, step, &n, &position)) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_HANDLE_EOF) {
+        break;  // the end of the file (also when it shrank while being read)
+      }
+      error = WindowsErrorText(code);
+      return false;
+    }
+    if (n == 0) {
+      break;
+    }
+    got += n;
+  }
+  return true;
+}
+
 void InputFile::PrepareBuffer(std::uint8_t*, std::size_t) {}
 
 }  // namespace notarex::midi
