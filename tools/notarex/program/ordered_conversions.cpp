@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/text/path_rules.h"
+#include "tools/notarex/midi/note_text_pipeline.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/output_key.h"
 #include "tools/notarex/program/program_io.h"
@@ -24,7 +25,8 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   if (workers <= 1 || MemoryIsLimited()) {
     return;
   }
-  helpers_ = workers - 1;  // until files go to workers
+  // Until files go to workers; more helpers than the writer can use would only wait.
+  helpers_ = std::min(workers - 1, NoteTextPipeline::kMaxHelpers);
   if (inputs.size() <= 1 || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
     return;
   }
@@ -49,7 +51,8 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   }
   window_ = 2 * count;
   // The workers beyond one a thread are shared out among the threads.
-  helpers_ = static_cast<unsigned>((workers - count) / count);
+  helpers_ =
+      std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
   threads_.reserve(count);
   try {
     for (std::size_t t = 0; t < count; ++t) {

@@ -26,9 +26,10 @@
 // At most twice as many results as workers wait to be taken, so that memory holds one
 // input per worker and a few lines of messages, whatever the number of inputs.
 //
-// Workers left without a file of their own help write the note lines of the files being
-// converted (ConvertFile's helpers): a run of one file uses every worker on it. Not
-// under a memory limit, where each thread's stack counts.
+// Workers left without a file of their own help convert the files being converted
+// (ConvertFile's helpers, at most NoteTextPipeline::kMaxHelpers a file): a run of one
+// file uses every worker on it. Not under a memory limit, where each thread's stack
+// counts.
 
 namespace notarex::midi {
 
