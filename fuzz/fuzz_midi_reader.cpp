@@ -9,10 +9,11 @@
 // Each track that reads without an error is also paired in a window of 64 notes, which
 // makes the look-ahead for the ends run whenever 64 notes wait behind one: it must hand out the
 // same notes as the full window.
-// An input whose size is a multiple of 8 is also written by a helper thread beside the
-// calling one, in pieces of 1 to 5 notes (the tracks then surveyed by two threads, the note
-// lines written by whichever is free): the same bytes, verdict and warnings as one thread
-// must come out. (Not every input: starting the threads costs more than most inputs do.)
+// An input whose size is a multiple of 8 is also written in pieces of 1 to 5 notes, and
+// one whose size is a multiple of 256 by a helper thread beside the calling one too (the
+// tracks then surveyed by two threads, the note lines written by whichever is free): the
+// same bytes, verdict and warnings as in one piece must come out. (Threads only now and
+// then: under the sanitizers starting one costs as much as a hundred inputs.)
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <cstddef>
@@ -114,12 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (alsoSplit) {
     DigestSink split;
     MusOptions splitOptions{"fuzz.mid", style};
-    splitOptions.helpers = 1;
+    splitOptions.helpers = size % 256 == 0 ? 1 : 0;
     splitOptions.notesPerPiece = 1 + size / 8 % 5;
     const MusResult splitWritten = WriteMus(read.file, splitOptions, split);
     if (splitWritten.ok != written.ok || splitWritten.error != written.error ||
         splitWritten.warnings != written.warnings || split.digest != alone.digest) {
-      std::fprintf(stderr, "written with a helper thread, not as by one thread alone\n");
+      std::fprintf(stderr, "written in pieces (%u helpers), not as in one piece\n",
+                   splitOptions.helpers);
       __builtin_trap();
     }
   }

@@ -1,6 +1,7 @@
 #include "tools/notarex/midi/mus_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tools/notarex/midi/quoted_text.h"
@@ -13,21 +14,28 @@ constexpr std::size_t kFlushSize = 1 << 16;
 
 }  // namespace
 
-MusText::MusText(ByteSink& sink) : sink_(sink), buffer_(kFlushSize + 4096) {}
+MusText::MusText(ByteSink& sink)
+    : sink_(sink),
+      buffer_(LineAligned<char>().allocate(kFlushSize + 4096)),
+      capacity_(kFlushSize + 4096) {}
 
 MusText& MusText::Quote(std::string_view bytes) {
   return *this << Quoted(bytes);
 }
 
 void MusText::Grow(std::size_t bytes) {
-  buffer_.resize(std::max(buffer_.size() * 2, length_ + bytes));
+  const std::size_t capacity = std::max(capacity_ * 2, length_ + bytes);
+  std::unique_ptr<char[], Release> grown(LineAligned<char>().allocate(capacity));
+  std::memcpy(grown.get(), buffer_.get(), length_);
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 bool MusText::Hand() {
   if (failed_) {
     return false;
   }
-  if (length_ > 0 && !sink_.Write(std::string_view(buffer_.data(), length_))) {
+  if (length_ > 0 && !sink_.Write(std::string_view(buffer_.get(), length_))) {
     failed_ = true;
     return false;
   }

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/line_aligned.h"
@@ -83,14 +83,14 @@ class MusText {
 
   // The text collected since `mark` (a length() taken before), to be written again.
   std::size_t length() const { return length_; }
-  std::string_view Since(std::size_t mark) const { return {buffer_.data() + mark, length_ - mark}; }
+  std::string_view Since(std::size_t mark) const { return {buffer_.get() + mark, length_ - mark}; }
 
  private:
   char* Room(std::size_t bytes) {
-    if (length_ + bytes > buffer_.size()) [[unlikely]] {
+    if (length_ + bytes > capacity_) [[unlikely]] {
       Grow(bytes);
     }
-    return buffer_.data() + length_;
+    return buffer_.get() + length_;
   }
   // `value` (below 10000) in 1 to 4 digits at `at`; the number of digits.
   static std::size_t UpToFourDigits(char* at, unsigned value) {
@@ -126,7 +126,12 @@ class MusText {
   bool Hand();
 
   ByteSink& sink_;
-  std::vector<char, LineAligned<char>> buffer_;
+  struct Release {
+    void operator()(char* bytes) const noexcept { LineAligned<char>().deallocate(bytes, 0); }
+  };
+  // Not filled in advance: only the first length_ bytes hold text.
+  std::unique_ptr<char[], Release> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
   bool failed_ = false;
 };
