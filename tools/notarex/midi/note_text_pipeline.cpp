@@ -1,7 +1,8 @@
 #include "tools/notarex/midi/note_text_pipeline.h"
 
+#include "tools/notarex/midi/parallel_for.h"
+
 #include <algorithm>
-#include <system_error>
 
 namespace notarex::midi {
 
@@ -29,14 +30,8 @@ NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned
   }
   current_ = free_.back();
   free_.pop_back();
-  threads_.reserve(helpers);
-  try {
-    for (unsigned i = 0; i < helpers; ++i) {
-      threads_.emplace_back(&NoteTextPipeline::Work, this);
-    }
-  } catch (const std::system_error&) {
-    // The system gives no more threads: the ones started, and the calling thread, do it.
-  }
+  // Fewer when the system gives no more: the ones started, and the calling thread, do it.
+  threads_ = StartThreads(helpers, [this] { Work(); });
 }
 
 NoteTextPipeline::~NoteTextPipeline() {
@@ -83,13 +78,7 @@ bool NoteTextPipeline::Finish() {
     if (inOrder_.empty() && !handing_) {
       break;
     }
-    if (!toWrite_.empty()) {
-      Piece& piece = *toWrite_.front();
-      toWrite_.pop_front();
-      WriteTaken(piece, ownLines_, lock);
-    } else {
-      changed_.wait(lock);
-    }
+    WriteWaitingOrWait(lock);
   }
   return !failed_;
 }
@@ -116,14 +105,18 @@ NoteTextPipeline::Piece* NoteTextPipeline::FreePiece(std::unique_lock<std::mutex
       free_.pop_back();
       return piece;
     }
-    if (!toWrite_.empty()) {
-      Piece& piece = *toWrite_.front();
-      toWrite_.pop_front();
-      WriteTaken(piece, ownLines_, lock);
-    } else {
-      changed_.wait(lock);
-    }
+    WriteWaitingOrWait(lock);
   }
+}
+
+void NoteTextPipeline::WriteWaitingOrWait(std::unique_lock<std::mutex>& lock) {
+  if (toWrite_.empty()) {
+    changed_.wait(lock);
+    return;
+  }
+  Piece& piece = *toWrite_.front();
+  toWrite_.pop_front();
+  WriteTaken(piece, ownLines_, lock);
 }
 
 void NoteTextPipeline::HandWritten(std::unique_lock<std::mutex>& lock) {

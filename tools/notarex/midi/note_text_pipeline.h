@@ -63,9 +63,6 @@ class NoteTextPipeline {
   // Hands everything to the sink, in order; false when the sink has failed.
   bool Finish();
 
-  // The helper threads running (fewer than asked when the system gives no more).
-  std::size_t helpers() const { return threads_.size(); }
-
  private:
   // Each piece on cache lines of its own: a thread writing one must not slow down the
   // thread filling the next (two lines, as processors fetch lines in pairs).
@@ -84,6 +81,9 @@ class NoteTextPipeline {
   // Hands the written pieces at the front to the sink and returns a free piece, writing
   // a waiting piece itself or waiting for a helper when there is none.
   Piece* FreePiece(std::unique_lock<std::mutex>& lock);
+  // The calling thread's turn while it waits for pieces: it writes the oldest waiting
+  // piece itself, or, when a helper has taken them all, waits for a change.
+  void WriteWaitingOrWait(std::unique_lock<std::mutex>& lock);
   // Hands the written pieces at the front to the sink, unless another thread is.
   void HandWritten(std::unique_lock<std::mutex>& lock);
   // Writes the note lines of a piece taken from the queue, without the lock.

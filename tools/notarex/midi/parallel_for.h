@@ -7,12 +7,30 @@
 #include <thread>
 #include <vector>
 
-// Runs a task for each index, on the calling thread and up to `helpers` threads more,
-// each taking the next index not yet taken. Returns once every task has ended. The
-// tasks must not throw.
+// Starting threads, as many as the system gives, and running a task for each index on
+// them and the calling thread.
 
 namespace notarex::midi {
 
+// Up to `count` threads running `work`; fewer (none, even) when the system gives no more,
+// which the caller's own thread makes up for.
+template <typename Work>
+std::vector<std::thread> StartThreads(std::size_t count, const Work& work) {
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  try {
+    while (threads.size() < count) {
+      threads.emplace_back(work);
+    }
+  } catch (const std::system_error&) {
+    // The threads started do the work.
+  }
+  return threads;
+}
+
+// Runs a task for each index, on the calling thread and up to `helpers` threads more,
+// each taking the next index not yet taken. Returns once every task has ended. The
+// tasks must not throw.
 template <typename Task>
 void ForEachIndex(std::size_t count, unsigned helpers, const Task& task) {
   std::atomic<std::size_t> next{0};
@@ -21,16 +39,8 @@ void ForEachIndex(std::size_t count, unsigned helpers, const Task& task) {
       task(i);
     }
   };
-  std::vector<std::thread> threads;
-  const std::size_t wanted = count > 1 ? std::min<std::size_t>(helpers, count - 1) : 0;
-  threads.reserve(wanted);
-  try {
-    while (threads.size() < wanted) {
-      threads.emplace_back(work);
-    }
-  } catch (const std::system_error&) {
-    // The system gives no more threads: the ones started, and this one, do the work.
-  }
+  std::vector<std::thread> threads =
+      StartThreads(count > 1 ? std::min<std::size_t>(helpers, count - 1) : 0, work);
   work();
   for (std::thread& thread : threads) {
     thread.join();

@@ -82,8 +82,9 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead, unsigned h
   // The first bytes are checked before memory for the whole file is taken.
   std::uint8_t head[kHeadBytes];
   std::size_t headSize = 0;
-  if (!file.Read(head, kHeadBytes, headSize)) {
-    return Fail(file.error());
+  std::string error;
+  if (!file.ReadAt(0, head, kHeadBytes, headSize, error)) {
+    return Fail(std::move(error));
   }
   if (headSize == 0) {
     return Fail(Tr("empty file"));
@@ -108,7 +109,6 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead, unsigned h
   std::memcpy(result.data.get(), head, headSize);
   result.size = headSize;
   std::size_t rest = 0;
-  std::string error;
   if (!ReadRest(file, headSize, result.data.get() + headSize, expected - headSize, helpers, rest,
                 error)) {
     return Fail(std::move(error));

@@ -21,21 +21,19 @@ class InputFile {
   ~InputFile();
 
   bool ok() const { return error_.empty(); }
-  // The system's message for the failure of the last step; empty while all went well.
+  // The system's message for a failure to open; empty when it opened.
   const std::string& error() const { return error_; }
   Kind kind() const { return kind_; }
   // The size the system reports for the open file (it may change while it is read).
   std::uint64_t size() const { return size_; }
 
-  // Reads up to `wanted` bytes into `buffer`, fewer only at the end of the file; the
-  // count read, or false with error() set.
-  bool Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got);
-  // The same from `offset`, without moving on the file's position and without error():
-  // the system's message goes to `error`. Several threads may read one file so at once.
+  // Reads up to `wanted` bytes from `offset` into `buffer`, fewer only at the end of the
+  // file; the count read, or false with the system's message in `error`. Several threads
+  // may read one file so at once.
   bool ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted, std::size_t& got,
               std::string& error) const;
 
-  // Asks the system to back a large buffer about to be filled by Read with large
+  // Asks the system to back a large buffer about to be filled by ReadAt with large
   // pages, so that filling it takes a few hundred page faults instead of one each 4 KB.
   // Only a hint: it may do nothing.
   static void PrepareBuffer(std::uint8_t* buffer, std::size_t size);

@@ -36,25 +36,6 @@ InputFile::~InputFile() {
   }
 }
 
-bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got) {
-  got = 0;
-  while (got < wanted) {
-    const ssize_t n = ::read(static_cast<int>(handle_), buffer + got, wanted - got);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error_ = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) {
-      break;  // the end of the file (also when it shrank while being read)
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted,
                        std::size_t& got, std::string& error) const {
   got = 0;

@@ -47,23 +47,6 @@ InputFile::~InputFile() {
   }
 }
 
-bool InputFile::Read(std::uint8_t* buffer, std::size_t wanted, std::size_t& got) {
-  got = 0;
-  while (got < wanted) {
-    const DWORD step = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1U << 30));
-    DWORD n = 0;
-    if (!::ReadFile(AsHandle(handle_), buffer + got, step, &n, nullptr)) {
-      error_ = WindowsErrorText(::GetLastError());
-      return false;
-    }
-    if (n == 0) {
-      break;  // the end of the file (also when it shrank while being read)
-    }
-    got += n;
-  }
-  return true;
-}
-
 bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted,
                        std::size_t& got, std::string& error) const {
   got = 0;

@@ -1,11 +1,11 @@
 #include "tools/notarex/program/ordered_conversions.h"
 
 #include <algorithm>
-#include <system_error>
 #include <unordered_set>
 
 #include "core/text/path_rules.h"
 #include "tools/notarex/midi/note_text_pipeline.h"
+#include "tools/notarex/midi/parallel_for.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/output_key.h"
 #include "tools/notarex/program/program_io.h"
@@ -53,14 +53,8 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   // The workers beyond one a thread are shared out among the threads.
   helpers_ =
       std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
-  threads_.reserve(count);
-  try {
-    for (std::size_t t = 0; t < count; ++t) {
-      threads_.emplace_back(&OrderedConversions::Work, this);
-    }
-  } catch (const std::system_error&) {
-    // The system gives no more threads: the ones started do the work.
-  }
+  // Fewer when the system gives no more: the ones started do the work.
+  threads_ = StartThreads(count, [this] { Work(); });
   if (threads_.empty()) {
     std::fill(toWorkers_.begin(), toWorkers_.end(), false);
   }
