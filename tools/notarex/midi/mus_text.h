@@ -36,33 +36,12 @@ class MusText {
     return *this;
   }
   MusText& Number(std::uint64_t value) {
-    constexpr std::size_t kMaxDigits = 20;
-    char* start = Room(kMaxDigits);
-    // Most numbers have at most eight digits (bars, seconds and ticks of files of hours
-    // included): written in line, by pairs of digits.
-    if (value < 10000) {
-      length_ += UpToFourDigits(start, static_cast<unsigned>(value));
-    } else if (value < 100000000) {
-      const auto v = static_cast<unsigned>(value);
-      const std::size_t high = UpToFourDigits(start, v / 10000);
-      FourDigits(start + high, v % 10000);
-      length_ += high + 4;
-    } else {
-      length_ +=
-          static_cast<std::size_t>(std::to_chars(start, start + kMaxDigits, value).ptr - start);
-    }
+    Commit(PutNumber(Room(kMaxNumber), value));
     return *this;
   }
   // Milliseconds as seconds with three decimals: 1234 as "1.234".
   MusText& Seconds(std::uint64_t milliseconds) {
-    Number(milliseconds / 1000);
-    const auto ms = static_cast<unsigned>(milliseconds % 1000);
-    char* p = Room(4);
-    p[0] = '.';
-    p[1] = static_cast<char>('0' + ms / 100);
-    p[2] = static_cast<char>('0' + ms / 10 % 10);
-    p[3] = static_cast<char>('0' + ms % 10);
-    length_ += 4;
+    Commit(PutSeconds(Room(kMaxSeconds), milliseconds));
     return *this;
   }
   // A text from the file, decoded and quoted (quoted_text.h).
@@ -73,6 +52,49 @@ class MusText {
     return Write(map, map.PositionAt(tick, hint));
   }
 
+  // A line written at once, without a check of the room at each part: Reserve room for
+  // at most `bytes`, write from the pointer it returns (the Put functions each return
+  // the end of what they wrote), and Commit the end.
+  static constexpr std::size_t kMaxNumber = 20;
+  static constexpr std::size_t kMaxSeconds = kMaxNumber + 4;
+  static constexpr std::size_t kMaxPosition = 3 * kMaxNumber + 2;
+  char* Reserve(std::size_t bytes) { return Room(bytes); }
+  void Commit(const char* end) { length_ = static_cast<std::size_t>(end - buffer_.get()); }
+
+  static char* PutNumber(char* at, std::uint64_t value) {
+    // Most numbers have at most eight digits (bars, seconds and ticks of files of hours
+    // included): written in line, by pairs of digits.
+    if (value < 10000) {
+      return at + UpToFourDigits(at, static_cast<unsigned>(value));
+    }
+    if (value < 100000000) {
+      const auto v = static_cast<unsigned>(value);
+      const std::size_t high = UpToFourDigits(at, v / 10000);
+      FourDigits(at + high, v % 10000);
+      return at + high + 4;
+    }
+    return std::to_chars(at, at + kMaxNumber, value).ptr;
+  }
+  static char* PutSeconds(char* at, std::uint64_t milliseconds) {
+    at = PutNumber(at, milliseconds / 1000);
+    const auto ms = static_cast<unsigned>(milliseconds % 1000);
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + ms / 100);
+    std::memcpy(at + 2, kDigitPairs + 2 * (ms % 100), 2);
+    return at + 4;
+  }
+  static char* PutPosition(char* at, const TimingMap& map, const Position& p) {
+    at = PutNumber(at, p.bar);
+    *at++ = ':';
+    if (!map.smpte()) {
+      at = PutNumber(at, p.beat);
+      *at++ = ':';
+    }
+    return PutNumber(at, p.tick);
+  }
+  // A number below 10000 (a channel, a velocity).
+  static char* PutSmall(char* at, unsigned value) { return at + UpToFourDigits(at, value); }
+
   // Hands the collected text to the sink once it is large enough; false once the sink
   // has failed.
   bool FlushWhenFull();
@@ -81,9 +103,10 @@ class MusText {
   // Forgets the collected text, to collect anew.
   void Clear() { length_ = 0; }
 
-  // The text collected since `mark` (a length() taken before), to be written again.
   std::size_t length() const { return length_; }
-  std::string_view Since(std::size_t mark) const { return {buffer_.get() + mark, length_ - mark}; }
+  // The text from `offset` (below length()) on; the room reserved after length() may
+  // be read too.
+  const char* TextAt(std::size_t offset) const { return buffer_.get() + offset; }
 
  private:
   char* Room(std::size_t bytes) {
@@ -116,11 +139,8 @@ class MusText {
     std::memcpy(at + 2, kDigitPairs + 2 * (value % 100), 2);
   }
   MusText& Write(const TimingMap& map, const Position& p) {
-    Number(p.bar) << ':';
-    if (!map.smpte()) {
-      Number(p.beat) << ':';
-    }
-    return Number(p.tick);
+    Commit(PutPosition(Room(kMaxPosition), map, p));
+    return *this;
   }
   void Grow(std::size_t bytes);
   bool Hand();

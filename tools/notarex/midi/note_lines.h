@@ -25,38 +25,71 @@ class NoteLines {
   void Restart();
 
   void Write(MusText& out, const TimingMap& map, const NoteDurations::Note& note) {
+    char* p = out.Reserve(kMaxLine);
     // The notes of a chord start together: their common beginning is written again.
     if (note.start != lastStart_) {
       lastStart_ = note.start;
       startMs_ = map.MillisecondsAt(note.start, starts_);
-      const std::size_t mark = out.length();
-      out << "note: ";
-      out.At(map, note.start, starts_) << ' ';
-      out.Seconds(startMs_) << ' ';
-      const std::string_view start = out.Since(mark);
-      startLength_ = start.size();
-      std::memcpy(startText_.data(), start.data(), startLength_);
+      char* const begin = p;
+      std::memcpy(p, "note: ", 6);
+      p = MusText::PutPosition(p + 6, map, map.PositionAt(note.start, starts_));
+      *p++ = ' ';
+      p = MusText::PutSeconds(p, startMs_);
+      *p++ = ' ';
+      startAt_ = out.length();
+      startLength_ = static_cast<std::size_t>(p - begin);
+      startSaved_ = false;
     } else {
-      out << std::string_view(startText_.data(), startLength_);
+      // Kept aside from the line before only now, as copying it while its bytes are
+      // still on their way to memory would wait for them.
+      if (!startSaved_) {
+        std::memcpy(startText_.data(), out.TextAt(startAt_), startText_.size());
+        startSaved_ = false;
+      }
+      std::memcpy(p, startText_.data(), startText_.size());
+      p += startLength_;
     }
     const std::uint64_t endMs =
         note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
-    out.Number(note.channel + 1U) << ' ' << names_[note.pitch] << ' ';
-    out.Number(note.end - note.start) << ' ';
-    out.Seconds(endMs - startMs_) << ' ';
-    out.Number(note.velocity) << '\n';
+    p = MusText::PutSmall(p, note.channel + 1U);
+    *p++ = ' ';
+    const Name& name = names_[note.pitch];
+    std::memcpy(p, name.text.data(), name.text.size());
+    p += name.length;
+    *p++ = ' ';
+    p = MusText::PutNumber(p, note.end - note.start);
+    *p++ = ' ';
+    p = MusText::PutSeconds(p, endMs - startMs_);
+    *p++ = ' ';
+    p = MusText::PutSmall(p, note.velocity);
+    *p++ = '\n';
+    out.Commit(p);
   }
 
  private:
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
 
-  std::array<std::string, 128> names_;
+  // A note name, copied as a whole and counted by its length.
+  struct Name {
+    std::array<char, 8> text{};
+    std::size_t length = 0;
+  };
+  // "note: ", a position, seconds and two separators.
+  static constexpr std::size_t kMaxStart = 6 + MusText::kMaxPosition + MusText::kMaxSeconds + 2;
+  // The beginning copied as a whole, then channel, name, duration in ticks and in seconds,
+  // velocity, and their separators.
+  static constexpr std::size_t kMaxLine =
+      kMaxStart + 2 * MusText::kMaxNumber + sizeof(Name::text) + MusText::kMaxSeconds + 5;
+
+  std::array<Name, 128> names_;
   std::uint64_t lastStart_ = kNoTick;
   std::uint64_t startMs_ = 0;
-  // "note: ", three numbers of at most 20 digits, seconds of at most 17 digits and 4
-  // more, and four separators.
-  std::array<char, 96> startText_{};
+  // The beginning of the last start's first line: where it is in the text, its length,
+  // and (once a second note shares it) its bytes, copied as a whole.
+  std::size_t startAt_ = 0;
   std::size_t startLength_ = 0;
+  bool startSaved_ = false;
+  std::array<char, kMaxStart> startText_{};
   TimingMap::Hint starts_;
   TimingMap::Hint ends_;
 };
