@@ -198,7 +198,11 @@ def measure(label, path, args, notarex, work):
     """Runs both programs on `path`; prints and returns (ratio, peak, limit)."""
     size = path.stat().st_size
     ours, theirs, peak = [], [], 0
+    mus = work / (path.stem + ".mus")
     for _ in range(args.runs):
+        # Each run writes a new file, as the floor does: replacing the last run's output
+        # would add the freeing of its pages, which is no part of converting.
+        mus.unlink(missing_ok=True)
         # Alternate the two so that both see the same machine load.
         elapsed, rss = run_once([notarex, "/x1", str(path)], work, subprocess.DEVNULL)
         ours.append(elapsed)
@@ -206,7 +210,7 @@ def measure(label, path, args, notarex, work):
         with open(os.devnull, "wb") as null:
             elapsed, _ = run_once([args.midicsv, str(path)], work, null)
         theirs.append(elapsed)
-    output = (work / (path.stem + ".mus")).stat().st_size
+    output = mus.stat().st_size
 
     ours_rate = size / statistics.median(ours) / 1e6
     theirs_rate = size / statistics.median(theirs) / 1e6

@@ -61,7 +61,8 @@ class MusText {
   char* Reserve(std::size_t bytes) { return Room(bytes); }
   void Commit(const char* end) { length_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-  static char* PutNumber(char* at, std::uint64_t value) {
+  // Always in line: a note line has up to six numbers, and the calls showed in profiles.
+  [[gnu::always_inline]] static char* PutNumber(char* at, std::uint64_t value) {
     // Most numbers have at most eight digits (bars, seconds and ticks of files of hours
     // included): written in line, by pairs of digits.
     if (value < 10000) {

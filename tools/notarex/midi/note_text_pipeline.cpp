@@ -145,9 +145,8 @@ void NoteTextPipeline::WriteTaken(Piece& piece, NoteLines& lines,
                                   std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   lines.Restart();
-  for (const NoteDurations::Note& note : piece.notes) {
-    lines.Write(piece.text, *piece.map, note);
-  }
+  piece.notes.ForEach(
+      [&](const NoteDurations::Note& note) { lines.Write(piece.text, *piece.map, note); });
   lock.lock();
   piece.written = true;
 }

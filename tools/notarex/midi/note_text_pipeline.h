@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
-#include "tools/notarex/midi/line_aligned.h"
 #include "tools/notarex/midi/mus_text.h"
 #include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/note_lines.h"
+#include "tools/notarex/midi/packed_notes.h"
 #include "tools/notarex/midi/timing_map.h"
 
 // The .mus text of one file in pieces, its note lines written by several threads and
@@ -69,7 +69,7 @@ class NoteTextPipeline {
   struct alignas(128) Piece {
     explicit Piece(ByteSink& sink) : text(sink) {}
     MusText text;  // the text before the notes, then their lines once written
-    std::vector<NoteDurations::Note, LineAligned<NoteDurations::Note>> notes;
+    PackedNotes notes;
     const TimingMap* map = nullptr;
     bool written = false;  // the note lines are in `text` (under the lock once queued)
   };
