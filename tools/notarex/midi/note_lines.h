@@ -44,7 +44,7 @@ class NoteLines {
       // still on their way to memory would wait for them.
       if (!startSaved_) {
         std::memcpy(startText_.data(), out.TextAt(startAt_), startText_.size());
-        startSaved_ = false;
+        startSaved_ = true;
       }
       std::memcpy(p, startText_.data(), startText_.size());
       p += startLength_;
