@@ -13,7 +13,8 @@ For each it runs `notarex /x1 <file>` (writing the .mus into a scratch folder) a
 throughput of each, their ratio and notarex's peak resident memory.
 
 notarex must write its output into its working folder (and flushes it to disk before
-renaming it), while midicsv writes to /dev/null. So that the figures compare the two
+renaming it), while midicsv writes to /dev/null. Each notarex run writes a new file, as
+the floor does: the last run's output is removed first, outside the timing. So that the figures compare the two
 programs rather than the disk, the scratch folder is in /dev/shm (memory) when that has
 room; --workdir puts it elsewhere, e.g. on disk to see the cost of the disk.
 

@@ -155,7 +155,11 @@ TrackSurvey SurveyTrack(const MidiFile& file, std::size_t index) {
   TrackEventReader reader(file.tracks[index]);
   bool named = false;
   MidiEvent event;
-  while (reader.Next(event)) {
+  for (;;) {
+    summary.notes += reader.SkipCommonEvents();
+    if (!reader.Next(event)) {
+      break;
+    }
     if (IsNoteStart(event)) {
       ++summary.notes;
     } else if (event.kind == EventKind::Meta) {

@@ -63,7 +63,7 @@ void NoteDurations::LookAhead(const TrackEventReader& reader, std::uint64_t trac
   }
   TrackEventReader ahead = reader;
   MidiEvent event;
-  while (sounding_ > 0 && ahead.Next(event)) {
+  while (sounding_ > 0 && ahead.NextNote(event)) {
     if (!IsNoteEnd(event)) {
       continue;  // later starts come after every waiting note of their key
     }

@@ -122,10 +122,7 @@ bool NoteDurations::ForEachNote(const TrackChunk& track, std::uint64_t trackEnd,
   lookAheads_ = 0;
   TrackEventReader reader(track);
   MidiEvent event;
-  while (reader.Next(event)) {
-    if (event.kind != EventKind::NoteOn && event.kind != EventKind::NoteOff) {
-      continue;
-    }
+  while (reader.NextNote(event)) {
     if (IsNoteStart(event)) {
       if (tail_ - head_ == ring_.size()) [[unlikely]] {
         if (ring_.size() < maxWaiting_) {

@@ -64,13 +64,40 @@ class TrackEventReader {
 
   // Reads the next event. False at the end of the track (after its end-of-track event,
   // or when the data ends between events) and on an error (then failed() is true).
-  bool Next(MidiEvent& event) {
-    if (track_.data.size() - pos_ >= 4) [[likely]] {
-      if (NextChannelMessage(event)) {
+  bool Next(MidiEvent& event) { return NextChannelMessage(event) || NextEvent(event); }
+
+  // Reads on over the common events (a one-byte delta time and a channel message with
+  // its data bytes below 128), up to the first other event or the last 3 bytes of the
+  // track, and returns how many of them start a note: what a first pass needs of them,
+  // without the work of Next for each. Next reads on from there.
+  std::uint64_t SkipCommonEvents() {
+    std::uint64_t noteStarts = 0;
+    for (Common common = CommonAt(pos_); common.length != 0; common = CommonAt(pos_)) {
+      noteStarts += (common.status >> 4) == 0x9 && common.second != 0 ? 1 : 0;
+      Skip(common);
+    }
+    return noteStarts;
+  }
+
+  // Reads on to the next note-on or note-off event, as Next would, passing over the
+  // other events. False at the end of the track (and on an error, as Next).
+  bool NextNote(MidiEvent& event) {
+    for (;;) {
+      const Common common = CommonAt(pos_);
+      if (common.length == 0) {
+        if (!NextEvent(event)) {
+          return false;
+        }
+        if (event.kind == EventKind::NoteOff || event.kind == EventKind::NoteOn) {
+          return true;
+        }
+      } else if ((common.status >> 4) <= 0x9) {
+        Take(common, event);
         return true;
+      } else {
+        Skip(common);
       }
     }
-    return NextEvent(event);
   }
 
   bool failed() const { return !error_.empty(); }
@@ -86,13 +113,56 @@ class TrackEventReader {
   std::size_t bytesAfterEnd() const { return bytesAfterEnd_; }
 
  private:
+  // A common event (a one-byte delta time and a channel message whose data bytes are all
+  // below 128), as its bytes; length 0 for none.
+  struct Common {
+    std::size_t length = 0;
+    std::uint8_t delta = 0;
+    std::uint8_t status = 0;
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+  };
   // The common event, read in line: a one-byte delta time and a channel message whose
   // data bytes are all below 128, with at least 4 bytes left in the track. False, having
   // read nothing, for any other.
   bool NextChannelMessage(MidiEvent& event) {
-    const std::uint8_t* const p = track_.data.data() + pos_;
-    if (p[0] >= 0x80) {
+    const Common common = CommonAt(pos_);
+    if (common.length == 0) {
       return false;
+    }
+    Take(common, event);
+    return true;
+  }
+  // Reads the common event `common` at the current place into `event`.
+  void Take(const Common& common, MidiEvent& event) {
+    event.fileOffset = track_.fileOffset + pos_;
+    tick_ += common.delta;
+    event.tick = tick_;
+    event.status = common.status;
+    event.payload = {};
+    event.metaType = 0;
+    runningStatus_ = common.status;
+    event.channel = common.status & 0x0FU;
+    event.kind = static_cast<EventKind>((common.status >> 4) - 8U);
+    event.data1 = common.first;
+    event.data2 = common.second;
+    pos_ += common.length;
+  }
+  // Reads the common event `common` at the current place, for nothing but its place in
+  // the track.
+  void Skip(const Common& common) {
+    tick_ += common.delta;
+    runningStatus_ = common.status;
+    pos_ += common.length;
+  }
+  // The common event at `pos`, when there is one with at least 4 bytes left in the track.
+  Common CommonAt(std::size_t pos) const {
+    if (track_.data.size() - pos < 4) {
+      return {};
+    }
+    const std::uint8_t* const p = track_.data.data() + pos;
+    if (p[0] >= 0x80) {
+      return {};
     }
     std::uint8_t status = p[1];
     std::size_t at = 2;
@@ -101,28 +171,16 @@ class TrackEventReader {
       at = 1;
     }
     if (status < 0x80 || status >= 0xF0) {
-      return false;  // no running status yet, or a meta or SysEx event
+      return {};  // no running status yet, or a meta or SysEx event
     }
     const unsigned kind = (status >> 4) - 8U;
     const bool oneDataByte = kind == 4 || kind == 5;
     const std::uint8_t first = p[at];
     const std::uint8_t second = oneDataByte ? 0 : p[at + 1];
     if (((first | second) & 0x80U) != 0) {
-      return false;
+      return {};
     }
-    event.fileOffset = track_.fileOffset + pos_;
-    tick_ += p[0];
-    event.tick = tick_;
-    event.status = status;
-    event.payload = {};
-    event.metaType = 0;
-    runningStatus_ = status;
-    event.channel = status & 0x0FU;
-    event.kind = static_cast<EventKind>(kind);
-    event.data1 = first;
-    event.data2 = second;
-    pos_ += at + (oneDataByte ? 1 : 2);
-    return true;
+    return {at + (oneDataByte ? 1U : 2U), p[0], status, first, second};
   }
   // Any event, as Next describes.
   bool NextEvent(MidiEvent& event);
