@@ -51,37 +51,70 @@ class NoteLines {
     }
     const std::uint64_t endMs =
         note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
-    p = MusText::PutSmall(p, note.channel + 1U);
-    *p++ = ' ';
-    const Name& name = names_[note.pitch];
-    std::memcpy(p, name.text.data(), name.text.size());
-    p += name.length;
-    *p++ = ' ';
-    p = MusText::PutNumber(p, note.end - note.start);
-    *p++ = ' ';
-    p = MusText::PutSeconds(p, endMs - startMs_);
-    *p++ = ' ';
-    p = MusText::PutSmall(p, note.velocity);
-    *p++ = '\n';
+    if (note.channel < kChannels && note.pitch < kPitches) [[likely]] {
+      const Short& channelAndName = texts_.channelAndName[note.channel * kPitches + note.pitch];
+      std::memcpy(p, channelAndName.text.data(), channelAndName.text.size());
+      p += channelAndName.length;
+    } else {
+      p = PutUnusualChannelAndName(p, note);
+    }
+    // Notes of one length mostly last as long in seconds too: their text is kept.
+    const std::uint64_t ticks = note.end - note.start;
+    const std::uint64_t milliseconds = endMs - startMs_;
+    Duration& duration = durations_[(ticks + 7 * milliseconds) % kDurations];
+    if (duration.ticks != ticks || duration.milliseconds != milliseconds) [[unlikely]] {
+      duration = MakeDuration(ticks, milliseconds);
+    }
+    std::memcpy(p, duration.text.data(), duration.text.size());
+    p += duration.length;
+    const Short& velocity = texts_.velocity[note.velocity];
+    std::memcpy(p, velocity.text.data(), velocity.text.size());
+    p += velocity.length;
     out.Commit(p);
   }
 
  private:
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
 
-  // A note name, copied as a whole and counted by its length.
-  struct Name {
-    std::array<char, 8> text{};
-    std::size_t length = 0;
+  static constexpr std::size_t kChannels = 16;
+  static constexpr std::size_t kPitches = 128;
+
+  // A short text, copied as a whole and counted by its length.
+  struct Short {
+    std::array<char, 15> text{};
+    std::uint8_t length = 0;
   };
+  // The texts that depend on the style alone, made once for each style: "channel name "
+  // for every channel and pitch, and "velocity\n" for every velocity byte.
+  struct StyleTexts {
+    std::array<Short, kChannels * kPitches> channelAndName;
+    std::array<Short, 256> velocity;
+  };
+  static const StyleTexts& TextsOf(NoteNameStyle style);
+  static StyleTexts MakeTexts(NoteNameStyle style);
+
+  // "ticks seconds " of a duration.
+  struct Duration {
+    std::uint64_t ticks = 0;
+    std::uint64_t milliseconds = kNoTick;  // no duration of 0 ticks lasts this long
+    std::array<char, 2 * MusText::kMaxNumber + 7> text{};
+    std::uint8_t length = 0;
+  };
+  static constexpr std::size_t kDurations = 256;
+  static Duration MakeDuration(std::uint64_t ticks, std::uint64_t milliseconds);
+
+  // A channel above 16 or a pitch above 127, which no file gives.
+  char* PutUnusualChannelAndName(char* p, const NoteDurations::Note& note) const;
+
   // "note: ", a position, seconds and two separators.
   static constexpr std::size_t kMaxStart = 6 + MusText::kMaxPosition + MusText::kMaxSeconds + 2;
-  // The beginning copied as a whole, then channel, name, duration in ticks and in seconds,
-  // velocity, and their separators.
+  // The beginning copied as a whole, then channel and name, duration and velocity, each
+  // copied as a whole.
   static constexpr std::size_t kMaxLine =
-      kMaxStart + 2 * MusText::kMaxNumber + sizeof(Name::text) + MusText::kMaxSeconds + 5;
+      kMaxStart + sizeof(Short::text) + sizeof(Duration::text) + sizeof(Short::text);
 
-  std::array<Name, 128> names_;
+  NoteNameStyle style_;
+  const StyleTexts& texts_;
   std::uint64_t lastStart_ = kNoTick;
   std::uint64_t startMs_ = 0;
   // The beginning of the last start's first line: where it is in the text, its length,
@@ -92,6 +125,7 @@ class NoteLines {
   std::array<char, kMaxStart> startText_{};
   TimingMap::Hint starts_;
   TimingMap::Hint ends_;
+  std::array<Duration, kDurations> durations_;
 };
 
 }  // namespace notarex::midi
