@@ -103,7 +103,7 @@ class NoteLines {
   static constexpr std::size_t kDurations = 256;
   static Duration MakeDuration(std::uint64_t ticks, std::uint64_t milliseconds);
 
-  // A channel above 16 or a pitch above 127, which no file gives.
+  // A channel byte above 15 or a pitch above 127, which no file gives.
   char* PutUnusualChannelAndName(char* p, const NoteDurations::Note& note) const;
 
   // "note: ", a position, seconds and two separators.
