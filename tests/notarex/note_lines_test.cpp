@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/notarex/divisions.h"
+
 // The note lines are written in one go per line, with their beginning copied for the
 // notes of a chord: checked against lines put together plainly, number by number.
 
@@ -49,19 +51,8 @@ void PrintTo(const LinesCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-Division Quarter(int ticks) {
-  Division d;
-  d.ticksPerQuarter = ticks;
-  return d;
-}
-
-Division Smpte(int fps, int perFrame) {
-  Division d;
-  d.smpte = true;
-  d.framesPerSecond = fps;
-  d.ticksPerFrame = perFrame;
-  return d;
-}
+using testing::Metrical;
+using testing::Smpte;
 
 // Every pitch and channel, as a run of chords of three notes with the starts between.
 std::vector<Note> EveryPitch() {
@@ -77,12 +68,12 @@ std::vector<Note> EveryPitch() {
 constexpr std::uint64_t kHuge = 18446744073709551000ULL;  // near the largest tick
 
 const LinesCase kCases[] = {
-    {"every_pitch_english", Quarter(480), {}, {}, NoteNameStyle::English, EveryPitch()},
-    {"every_pitch_italian", Quarter(96), {}, {}, NoteNameStyle::Italian, EveryPitch()},
-    {"every_pitch_german", Quarter(7), {{0, 1}}, {{0, 0, 0}}, NoteNameStyle::German, EveryPitch()},
+    {"every_pitch_english", Metrical(480), {}, {}, NoteNameStyle::English, EveryPitch()},
+    {"every_pitch_italian", Metrical(96), {}, {}, NoteNameStyle::Italian, EveryPitch()},
+    {"every_pitch_german", Metrical(7), {{0, 1}}, {{0, 0, 0}}, NoteNameStyle::German, EveryPitch()},
     // A long chord start, then a short one: the copied beginning is the later one's.
     {"chords_of_long_then_short_starts",
-     Quarter(1),
+     Metrical(1),
      {{0, 16777215}},
      {{0, 255, 0}},
      NoteNameStyle::Italian,
@@ -92,7 +83,7 @@ const LinesCase kCases[] = {
       {123456789013, 123456789014, 3, 60, 64},
       {123456789013, 123456789020, 4, 61, 65}}},
     {"numbers_beyond_eight_digits",
-     Quarter(32767),
+     Metrical(32767),
      {{5, 1}},
      {{0, 1, 40}},
      NoteNameStyle::English,
@@ -104,7 +95,7 @@ const LinesCase kCases[] = {
     // One length in ticks lasting longer in seconds after a tempo change, and lengths
     // that share a slot of the kept duration texts.
     {"same_ticks_other_seconds_and_shared_slots",
-     Quarter(96),
+     Metrical(96),
      {{0, 500000}, {1000, 1000000}, {2000, 333333}},
      {},
      NoteNameStyle::English,
@@ -119,13 +110,13 @@ const LinesCase kCases[] = {
       {2002, 2022, 0, 68, 90}}},
     // Channels, pitches and velocities no file gives are still written out.
     {"bytes_no_file_gives",
-     Quarter(480),
+     Metrical(480),
      {},
      {},
      NoteNameStyle::Italian,
      {{0, 1, 16, 60, 0}, {0, 1, 255, 128, 255}, {1, 2, 3, 255, 128}, {2, 3, 15, 127, 127}}},
     {"zero_length_notes_and_a_first_note_at_tick_zero",
-     Quarter(480),
+     Metrical(480),
      {},
      {},
      NoteNameStyle::German,

@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "tests/notarex/divisions.h"
+
 namespace notarex::midi {
 namespace {
 
-Division Metrical(int ticksPerQuarter) {
-  Division d;
-  d.ticksPerQuarter = ticksPerQuarter;
-  return d;
-}
-
-Division Smpte(int fps, int ticksPerFrame) {
-  Division d;
-  d.smpte = true;
-  d.framesPerSecond = fps;
-  d.ticksPerFrame = ticksPerFrame;
-  return d;
-}
+using testing::Metrical;
+using testing::Smpte;
 
 std::string Where(const TimingMap& map, std::uint64_t tick) {
   const Position p = map.PositionAt(tick);

@@ -48,9 +48,6 @@ class MusText {
   MusText& Quote(std::string_view bytes);
   // The position of `tick`: bar:beat:tick, or frame:tick with SMPTE division.
   MusText& At(const TimingMap& map, std::uint64_t tick) { return Write(map, map.PositionAt(tick)); }
-  MusText& At(const TimingMap& map, std::uint64_t tick, TimingMap::Hint& hint) {
-    return Write(map, map.PositionAt(tick, hint));
-  }
 
   // A line written at once, without a check of the room at each part: Reserve room for
   // at most `bytes`, write from the pointer it returns (the Put functions each return
@@ -93,8 +90,6 @@ class MusText {
     }
     return PutNumber(at, p.tick);
   }
-  // A number below 10000 (a channel, a velocity).
-  static char* PutSmall(char* at, unsigned value) { return at + UpToFourDigits(at, value); }
 
   // Hands the collected text to the sink once it is large enough; false once the sink
   // has failed.

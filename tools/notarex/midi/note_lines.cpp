@@ -65,7 +65,7 @@ NoteLines::Duration NoteLines::MakeDuration(std::uint64_t ticks, std::uint64_t m
 }
 
 char* NoteLines::PutUnusualChannelAndName(char* p, const NoteDurations::Note& note) const {
-  p = MusText::PutSmall(p, note.channel + 1U);
+  p = MusText::PutNumber(p, note.channel + 1U);
   *p++ = ' ';
   const std::string name = NoteName(note.pitch, style_);
   std::memcpy(p, name.data(), name.size());
