@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,6 +88,72 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     3}),
     [](const auto& info) { return testing::AsTestName(info.param.name); });
+
+// The cores of the affinity as a list of their numbers, and back.
+#ifdef _WIN32
+std::vector<unsigned> AllowedCores() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  std::vector<unsigned> cores;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0) {
+    for (unsigned i = 0; i < sizeof process * 8; ++i) {
+      if ((process >> i) & 1) {
+        cores.push_back(i);
+      }
+    }
+  }
+  return cores;
+}
+
+bool AllowOnly(const std::vector<unsigned>& cores) {
+  DWORD_PTR mask = 0;
+  for (const unsigned core : cores) {
+    mask |= DWORD_PTR{1} << core;
+  }
+  return ::SetProcessAffinityMask(::GetCurrentProcess(), mask) != 0;
+}
+#else
+std::vector<unsigned> AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<unsigned> cores;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (unsigned i = 0; i < CPU_SETSIZE; ++i) {
+      if (CPU_ISSET(i, &set)) {
+        cores.push_back(i);
+      }
+    }
+  }
+  return cores;
+}
+
+bool AllowOnly(const std::vector<unsigned>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const unsigned core : cores) {
+    CPU_SET(core, &set);
+  }
+  return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+#endif
+
+// A run limited to some cores (taskset, a container's CPU set) has one worker for each
+// of them by default, not one for each core of the machine.
+TEST(DefaultWorkers, OneForEachCoreTheProcessMayRunOn) {
+  const std::vector<unsigned> original = AllowedCores();
+  ASSERT_FALSE(original.empty());
+  EXPECT_EQ(UsableCores(), original.size());
+
+  ASSERT_TRUE(AllowOnly({original.front()}));
+  EXPECT_EQ(UsableCores(), 1U);
+  EXPECT_EQ(DefaultWorkerCount(), 1U);
+  if (original.size() >= 2) {
+    ASSERT_TRUE(AllowOnly({original[0], original[1]}));
+    EXPECT_EQ(DefaultWorkerCount(), 2U);
+  }
+  ASSERT_TRUE(AllowOnly(original));
+  EXPECT_EQ(UsableCores(), original.size());
+}
 
 }  // namespace
 }  // namespace notarex::midi

@@ -13,7 +13,7 @@
 namespace notarex::midi {
 
 unsigned DefaultWorkerCount() {
-  return std::max(1U, std::thread::hardware_concurrency());
+  return UsableCores();
 }
 
 OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style,

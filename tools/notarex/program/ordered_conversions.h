@@ -69,7 +69,8 @@ class OrderedConversions {
   std::vector<std::thread> threads_;
 };
 
-// The number of workers when none is asked for: the number of cores, at least 1.
+// The number of workers when none is asked for: one for each core the process may run
+// on (UsableCores), at least 1.
 unsigned DefaultWorkerCount();
 
 }  // namespace notarex::midi

@@ -20,6 +20,11 @@ void PrepareProcess();
 // memory that one after another would not.
 bool MemoryIsLimited();
 
+// The processor cores this process may run on: those of its affinity mask (Linux:
+// sched_getaffinity, so that `taskset` and a container's cpuset count; Windows: the
+// process's affinity mask), else those the system has; at least 1.
+unsigned UsableCores();
+
 // The working folder's full path, for messages; "." when the system does not tell.
 std::string WorkingFolder();
 

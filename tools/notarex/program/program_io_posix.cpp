@@ -1,9 +1,12 @@
 #include "tools/notarex/program/program_io.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <thread>
 
 namespace notarex::midi {
 
@@ -22,6 +25,15 @@ bool MemoryIsLimited() {
     }
   }
   return false;
+}
+
+unsigned UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
 }
 
 std::string WorkingFolder() {

@@ -3,6 +3,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <bitset>
+#include <thread>
+
 #include "core/text/wide_text.h"
 
 namespace notarex::midi {
@@ -13,6 +17,15 @@ void PrepareProcess() {
 
 bool MemoryIsLimited() {
   return false;
+}
+
+unsigned UsableCores() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+    return static_cast<unsigned>(std::bitset<sizeof process * 8>(process).count());
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
 }
 
 std::string WorkingFolder() {
