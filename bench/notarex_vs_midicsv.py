@@ -26,7 +26,10 @@ here), and a peak memory of at most the input size plus 32 MB on both files. Wit
 --folders adds runs on folders of many files, on disk (the working folder's file
 system unless --workdir says otherwise), each converted by one `notarex /x1 *.mid`
 (with one worker a core, and with --workers=1) against midicsv started once per file:
-  real      the committed files of tests/data (goal: notarex at least 6 times midicsv);
+  real      the committed files of tests/data, or the .mid files of --real-folder
+            (goal: notarex at least 6 times midicsv), e.g. those of Debian's packages
+            freedink-data, openttd-openmsx, planetblupi-music-midi and csound-doc
+            (`apt-get download`, `dpkg-deb -x`, then one folder of their *.mid);
   N files   for each N of --counts (default 100,1000,10000), files made from the
             committed tracks with varied content and sizes (a random choice of tracks,
             each repeated once or twice; about 1 KB to 150 KB): the time per file and per
@@ -40,6 +43,7 @@ usage: notarex_vs_midicsv.py --notarex BUILD/notarex [--midicsv /usr/bin/midicsv
                               [--size-mb 100] [--long-note-mb 77] [--runs 5]
                               [--workdir DIR] [--check] [--folders]
                               [--counts 100,1000,10000] [--midicsv-max-count 1000]
+                              [--real-folder DIR]
                               [--huge-mb 500] [--skip-big] [--without-workers-option]
 """
 
@@ -336,14 +340,17 @@ def run_folders(args, notarex, work):
     try:
         real = base / "real"
         real.mkdir()
-        for path in sorted(DATA_DIR.glob("*.mid")):
+        source = Path(args.real_folder) if args.real_folder else DATA_DIR
+        for path in sorted(source.glob("*.mid")):
             shutil.copy(path, real / path.name)
         ratio, peak, largest = measure_folder("real", real, args, notarex, True)
         if ratio < 6:
             print("[real] speed goal (>= 6 x midicsv once per file) NOT met")
             met = False
         rng = random.Random(26)
-        workers = os.cpu_count() or 1
+        # One worker a core the converter may run on, as it counts them (its affinity).
+        workers = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (
+            os.cpu_count() or 1)
         peaks = []
         for count in (int(c) for c in args.counts.split(",")):
             folder = base / f"n{count}"
@@ -392,6 +399,7 @@ def main():
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--folders", action="store_true")
     parser.add_argument("--counts", default="100,1000,10000")
+    parser.add_argument("--real-folder", help="real MIDI files (default: tests/data)")
     parser.add_argument("--midicsv-max-count", type=int, default=1000)
     parser.add_argument("--huge-mb", type=float, default=0)
     parser.add_argument("--skip-big", action="store_true")
