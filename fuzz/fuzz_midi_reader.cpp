@@ -14,13 +14,26 @@
 // tracks then surveyed by two threads, the note lines written by whichever is free): the
 // same bytes, verdict and warnings as in one piece must come out. (Threads only now and
 // then: under the sanitizers starting one costs as much as a hundred inputs.)
+// One input in 1,024 (512 bytes past a multiple of 1,024) is also converted from files as
+// a run of the program converts them: the MIDI file, its first half and the file again,
+// in a scratch folder, by two workers at once (OrderedConversions) and one after the
+// other (ConvertFile): the same results and the same .mus files must come out.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
@@ -28,6 +41,9 @@
 #include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/track_event_reader.h"
 #include "tools/notarex/mus_check/mus_output_check.h"
+#include "tools/notarex/program/convert_file.h"
+#include "tools/notarex/program/ordered_conversions.h"
+#include "tools/notarex/program/program_io.h"
 
 namespace {
 
@@ -67,7 +83,128 @@ class DigestSink final : public notarex::midi::ByteSink {
   ByteSink* next_;
 };
 
+// A folder of this process's own for the conversions from files, made once.
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/notarex-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    return pattern;
+  }();
+  return folder;
+}
+
+// Runs `convert` with the scratch folder as the working folder, where the outputs go.
+template <typename Convert>
+void InScratchFolder(Convert&& convert) {
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (back < 0 || ::chdir(ScratchFolder().c_str()) != 0) {
+    std::perror("scratch folder");
+    std::abort();
+  }
+  convert();
+  if (::fchdir(back) != 0) {
+    std::perror("fchdir");
+    std::abort();
+  }
+  ::close(back);
+}
+
+struct FileRun {
+  std::size_t threads = 0;  // converting at once
+  std::vector<notarex::midi::ConvertResult> results;
+  std::vector<std::optional<std::string>> outputs;  // none where no .mus was left
+};
+
+constexpr std::array<const char*, 3> kRunInputs = {"a.mid", "b.mid", "c.mid"};
+
+// Takes the results in input order, as the program does, then the .mus files left.
+FileRun ConvertFromFiles(notarex::midi::NoteNameStyle style, unsigned workers) {
+  const std::vector<std::string> inputs(kRunInputs.begin(), kRunInputs.end());
+  FileRun run;
+  InScratchFolder([&] {
+    if (workers == 1) {
+      for (const std::string& input : inputs) {
+        run.results.push_back(notarex::midi::ConvertFile(input, style));
+      }
+    } else {
+      notarex::midi::OrderedConversions conversions(inputs, style, workers);
+      run.threads = conversions.threads();
+      for (std::size_t i = 0; i < inputs.size(); ++i) {
+        run.results.push_back(conversions.Take(i));
+      }
+    }
+    for (const notarex::midi::ConvertResult& result : run.results) {
+      std::ifstream in(result.outputName, std::ios::binary);
+      run.outputs.push_back(
+          in ? std::optional<std::string>(std::string(std::istreambuf_iterator<char>(in), {}))
+             : std::nullopt);
+      std::remove(result.outputName.c_str());
+    }
+  });
+  return run;
+}
+
+bool SameResults(const FileRun& a, const FileRun& b) {
+  if (a.results.size() != b.results.size() || a.outputs != b.outputs) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.results.size(); ++i) {
+    const notarex::midi::ConvertResult& x = a.results[i];
+    const notarex::midi::ConvertResult& y = b.results[i];
+    if (x.ok != y.ok || x.outputName != y.outputName || x.error != y.error ||
+        x.warnings != y.warnings) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The MIDI file, its first half and the file again, converted by two workers and by one.
+void CompareWorkers(const std::uint8_t* midi, std::size_t size,
+                    notarex::midi::NoteNameStyle style) {
+  const std::size_t sizes[] = {size, size / 2, size};
+  InScratchFolder([&] {
+    for (std::size_t i = 0; i < kRunInputs.size(); ++i) {
+      std::ofstream out(kRunInputs[i], std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(midi), static_cast<std::streamsize>(sizes[i]));
+      if (!out) {
+        std::perror("scratch input");
+        std::abort();
+      }
+    }
+  });
+  const FileRun sequential = ConvertFromFiles(style, 1);
+  const FileRun atOnce = ConvertFromFiles(style, 2);
+  if (atOnce.threads != 2 && !notarex::midi::MemoryIsLimited()) {
+    std::fprintf(stderr, "the files were not converted at once\n");
+    __builtin_trap();
+  }
+  if (!SameResults(sequential, atOnce)) {
+    std::fprintf(stderr, "two workers did not convert as one after the other does\n");
+    __builtin_trap();
+  }
+}
+
+// The scratch folder goes with the process.
+void RemoveScratchFolder() {
+  for (const char* name : kRunInputs) {
+    std::remove((ScratchFolder() + "/" + name).c_str());
+  }
+  ::rmdir(ScratchFolder().c_str());
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ScratchFolder();
+  std::atexit(RemoveScratchFolder);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace notarex::midi;
@@ -75,6 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const NoteNameStyle style = kStyles[data[0] % 3];
+  if (size % 1024 == 512) {
+    CompareWorkers(data + 1, size - 1, style);
+  }
   const ReadResult read = ReadMidiFile(Bytes(data + 1, size - 1));
   if (!read.ok) {
     if (read.error.empty()) {
