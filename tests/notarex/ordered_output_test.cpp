@@ -123,5 +123,62 @@ INSTANTIATE_TEST_SUITE_P(Table, OrderedOutput,
                                            WorkersCase{"OneACore", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file of `notes` notes in one track.
+std::string NotesFile(int notes) {
+  ByteVector body = testing::NoteTrackBody(notes);
+  testing::Append(body, {0, 0xFF, 0x2F, 0});
+  return testing::AsString(
+      testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)}));
+}
+
+// Inputs that the program refuses (an output name taken by an earlier input) or converts
+// itself are never converted by a worker as well: a worker that waited for room while
+// another took the last input before such a one took that one next, so that a refused
+// b/sNNN.mid replaced the sNNN.mus of a/sNNN.mid now and then, and its result, never
+// taken, kept room from the workers. Every input of a/ is followed by one of b/ here, so
+// that a worker lands on the one after another's in nearly every run, after each slow input
+// behind which the workers wait.
+TEST(OrderedOutputOfRefusedInputs, IsNeverWrittenByAWorker) {
+  constexpr int kPairs = 300;
+  TempFolder sequential;
+  TempFolder atOnce;
+  std::vector<std::string> args = {"/x1"};
+  for (TempFolder* work : {&sequential, &atOnce}) {
+    std::filesystem::create_directories(testing::PathOf(*work / "a"));
+    std::filesystem::create_directories(testing::PathOf(*work / "b"));
+  }
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string name = "s" + std::to_string(1000 + i) + ".mid";
+    for (TempFolder* work : {&sequential, &atOnce}) {
+      // Now and then a slow one, behind which the workers fill their room and wait.
+      WriteFile(*work / ("a/" + name), NotesFile(i % 10 == 0 ? 20000 : 1));
+      WriteFile(*work / ("b/" + name), NotesFile(2));
+    }
+    args.push_back("a/" + name);
+    args.push_back("b/" + name);
+  }
+  const auto run = [&args](const TempFolder& work, const std::string& workers) {
+    std::vector<std::string> argv = {kNotarex, workers};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, work.Path());
+  };
+  const testing::ProgramRun expected = run(sequential, "--workers=1");
+  const testing::ProgramRun actual = run(atOnce, "--workers=4");
+
+  ASSERT_EQ(expected.exitCode, 1);
+  EXPECT_EQ(actual.exitCode, expected.exitCode);
+  EXPECT_EQ(actual.out, expected.out);
+  EXPECT_EQ(actual.err, expected.err);
+  const std::vector<std::string> files = ListFolder(sequential.Path());
+  ASSERT_EQ(ListFolder(atOnce.Path()), files);
+  int differing = 0;
+  for (const std::string& file : files) {
+    if (file != "a" && file != "b" && ReadFile(atOnce / file) != ReadFile(sequential / file)) {
+      ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "outputs of the workers' run that differ from one after another";
+}
+
 }  // namespace
 }  // namespace notarex::midi

@@ -33,7 +33,6 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   // No conversion changes an input, so the claims come out as the program's own later.
   OutputClaims claims;
   std::unordered_set<std::string> keys;
-  std::size_t jobs = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string outputName = OutputNameOf(inputs[i]);
     if (claims.Claim(inputs[i], outputName)) {
@@ -41,12 +40,13 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     }
     if (keys.insert(OutputKey(outputName)).second) {
       toWorkers_[i] = true;
-      ++jobs;
+      jobs_.push_back(i);
     }
   }
-  const std::size_t count = std::min<std::size_t>(workers, jobs);
+  const std::size_t count = std::min<std::size_t>(workers, jobs_.size());
   if (count <= 1) {
     std::fill(toWorkers_.begin(), toWorkers_.end(), false);
+    jobs_.clear();
     return;
   }
   window_ = 2 * count;
@@ -57,6 +57,7 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   threads_ = StartThreads(count, [this] { Work(); });
   if (threads_.empty()) {
     std::fill(toWorkers_.begin(), toWorkers_.end(), false);
+    jobs_.clear();
   }
 }
 
@@ -74,15 +75,13 @@ OrderedConversions::~OrderedConversions() {
 void OrderedConversions::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    while (next_ < inputs_.size() && !toWorkers_[next_]) {
-      ++next_;
-    }
-    changed_.wait(
-        lock, [this] { return stopping_ || next_ >= inputs_.size() || outstanding_ < window_; });
-    if (stopping_ || next_ >= inputs_.size()) {
+    // Only the inputs of jobs_: the others are the program's own to convert, or to refuse.
+    changed_.wait(lock,
+                  [this] { return stopping_ || next_ >= jobs_.size() || outstanding_ < window_; });
+    if (stopping_ || next_ >= jobs_.size()) {
       return;
     }
-    const std::size_t index = next_++;
+    const std::size_t index = jobs_[next_++];
     ++outstanding_;
     lock.unlock();
     ConvertResult result = ConvertFile(inputs_[index], style_, helpers_);

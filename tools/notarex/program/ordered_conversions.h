@@ -56,13 +56,14 @@ class OrderedConversions {
 
   const std::vector<std::string>& inputs_;
   NoteNameStyle style_;
-  unsigned helpers_ = 0;         // of each conversion
-  std::vector<bool> toWorkers_;  // decided at the start, per input
-  std::size_t window_ = 0;       // results allowed to wait, taken or not yet started
+  unsigned helpers_ = 0;           // of each conversion
+  std::vector<bool> toWorkers_;    // decided at the start, per input
+  std::vector<std::size_t> jobs_;  // the inputs that go to the workers, in input order
+  std::size_t window_ = 0;         // results allowed to wait, taken or not yet started
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t next_ = 0;         // the next input a worker may start
+  std::size_t next_ = 0;         // in jobs_: the next input a worker may start
   std::size_t outstanding_ = 0;  // started by a worker, not yet taken
   bool stopping_ = false;
   std::map<std::size_t, ConvertResult> done_;
