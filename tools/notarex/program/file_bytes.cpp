@@ -105,7 +105,6 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead, unsigned h
   if (!result.data) {
     return Fail(Tr("not enough memory to read the file"));
   }
-  InputFile::PrepareBuffer(result.data.get(), expected);
   std::memcpy(result.data.get(), head, headSize);
   result.size = headSize;
   std::size_t rest = 0;

@@ -33,11 +33,6 @@ class InputFile {
   bool ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t wanted, std::size_t& got,
               std::string& error) const;
 
-  // Asks the system to back a large buffer about to be filled by ReadAt with large
-  // pages, so that filling it takes a few hundred page faults instead of one each 4 KB.
-  // Only a hint: it may do nothing.
-  static void PrepareBuffer(std::uint8_t* buffer, std::size_t size);
-
  private:
   std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none is open
   Kind kind_ = Kind::Other;

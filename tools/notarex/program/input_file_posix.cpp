@@ -1,7 +1,6 @@
 #include "tools/notarex/program/input_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,22 +54,6 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
     got += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-void InputFile::PrepareBuffer(std::uint8_t* buffer, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  // The whole 2 MB pages inside the buffer; smaller buffers gain nothing.
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
-  if (last > first) {
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-#else
-  (void)buffer;
-  (void)size;
-#endif
 }
 
 }  // namespace notarex::midi

@@ -73,6 +73,4 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
   return true;
 }
 
-void InputFile::PrepareBuffer(std::uint8_t*, std::size_t) {}
-
 }  // namespace notarex::midi
