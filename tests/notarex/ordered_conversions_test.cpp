@@ -25,7 +25,7 @@ struct SharingCase {
   const char* name;
   unsigned workers;
   std::vector<std::string> inputs;  // none of them exists: each conversion fails at once
-  std::size_t threads;
+  std::size_t converters;           // files converted at once by threads
   unsigned helpersPerFile;
 };
 
@@ -44,7 +44,9 @@ TEST_P(WorkerSharing, GivesTheWorkersLeftToTheFiles) {
     EXPECT_EQ(conversions.helpersPerFile(), 0U);
     return;
   }
-  EXPECT_EQ(conversions.threads(), row.threads);
+  EXPECT_EQ(conversions.converters(), row.converters);
+  // One thread more a file converted at once, to flush it while the next is converted.
+  EXPECT_EQ(conversions.threads(), 2 * row.converters);
   EXPECT_EQ(conversions.helpersPerFile(), row.helpersPerFile);
 }
 

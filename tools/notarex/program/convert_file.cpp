@@ -14,30 +14,31 @@
 
 namespace notarex::midi {
 
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers) {
-  ConvertResult result;
-  result.outputName = OutputNameOf(inputPath);
+namespace {
 
+// Reads the input and writes its text into `output`, not yet flushed or renamed; the
+// input's memory goes with the return. False, with the reason in `result`, on failure.
+bool WriteUnflushed(const std::string& inputPath, NoteNameStyle style, unsigned helpers,
+                    AtomicOutputFile& output, ConvertResult& result) {
   const FileBytes input = ReadFileBytes(inputPath, &CheckMidiSignature, helpers);
   if (!input.ok) {
     result.error = input.error;
-    return result;
+    return false;
   }
   ReadResult midi = ReadMidiFile(input.bytes());
   if (!midi.ok) {
     result.error = midi.error;
-    return result;
+    return false;
   }
   result.warnings = midi.file.warnings;
   if (SameFile(inputPath, result.outputName)) {
     result.error = Format(Tr("the output %s would replace the input itself"), {result.outputName});
-    return result;
+    return false;
   }
 
-  AtomicOutputFile output;
   if (const FileReplaceResult opened = output.Open(result.outputName); !opened.ok()) {
     result.error = opened.message;
-    return result;
+    return false;
   }
   FdSink sink(output.fd(), Writeback::Early);
   MusOptions options;
@@ -49,7 +50,23 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, uns
   if (!written.ok) {
     result.error = std::move(written.error);
     output.Abandon();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers,
+                          const std::function<void()>& written) {
+  ConvertResult result;
+  result.outputName = OutputNameOf(inputPath);
+  AtomicOutputFile output;
+  if (!WriteUnflushed(inputPath, style, helpers, output, result)) {
     return result;
+  }
+  if (written) {
+    written();
   }
   if (const FileReplaceResult committed = output.Commit(); !committed.ok()) {
     result.error = committed.message;

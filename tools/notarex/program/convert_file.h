@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ConvertResult {
 // OutputNameOf(inputPath) into the working folder through a temporary file. The input
 // is never written; an output that would be the input file itself is refused.
 // `helpers`: threads that write note lines beside the calling one (the same bytes).
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0);
+// `written`, when given, is called once the text is written and the input's memory
+// given back, before the output is flushed to disk and renamed: what is left mostly
+// waits for the disk. Not called when the conversion fails before.
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0,
+                          const std::function<void()>& written = nullptr);
 
 }  // namespace notarex::midi

@@ -49,12 +49,14 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     jobs_.clear();
     return;
   }
-  window_ = 2 * count;
-  // The workers beyond one a thread are shared out among the threads.
+  converters_ = count;
+  window_ = 3 * count;
+  // The workers beyond one a file are shared out among the files.
   helpers_ =
       std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
-  // Fewer when the system gives no more: the ones started do the work.
-  threads_ = StartThreads(count, [this] { Work(); });
+  // A thread to convert and one to flush a worker; fewer when the system gives no more:
+  // the ones started do the work.
+  threads_ = StartThreads(2 * count, [this] { Work(); });
   if (threads_.empty()) {
     std::fill(toWorkers_.begin(), toWorkers_.end(), false);
     jobs_.clear();
@@ -76,15 +78,32 @@ void OrderedConversions::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // Only the inputs of jobs_: the others are the program's own to convert, or to refuse.
-    changed_.wait(lock,
-                  [this] { return stopping_ || next_ >= jobs_.size() || outstanding_ < window_; });
+    changed_.wait(lock, [this] {
+      return stopping_ || next_ >= jobs_.size() ||
+             (outstanding_ < window_ && converting_ < converters_);
+    });
     if (stopping_ || next_ >= jobs_.size()) {
       return;
     }
     const std::size_t index = jobs_[next_++];
     ++outstanding_;
+    ++converting_;
     lock.unlock();
-    ConvertResult result = ConvertFile(inputs_[index], style_, helpers_);
+    // The turn to convert ends once the text is written (or the conversion failed):
+    // the flush to disk leaves it to the next file.
+    bool turnEnded = false;
+    const auto endTurn = [this, &turnEnded] {
+      if (!turnEnded) {
+        turnEnded = true;
+        {
+          const std::lock_guard<std::mutex> guard(mutex_);
+          --converting_;
+        }
+        changed_.notify_all();
+      }
+    };
+    ConvertResult result = ConvertFile(inputs_[index], style_, helpers_, endTurn);
+    endTurn();
     lock.lock();
     done_.emplace(index, std::move(result));
     changed_.notify_all();

@@ -23,8 +23,13 @@
 // (MayBeAnOutput), or that runs under a memory limit (MemoryIsLimited), has one worker:
 // the program itself.
 //
-// At most twice as many results as workers wait to be taken, so that memory holds one
-// input per worker and a few lines of messages, whatever the number of inputs.
+// Each worker is a thread that converts and one more that flushes: a conversion whose
+// text is written (its input's memory given back) leaves the flush to disk and the
+// rename to its thread and frees its turn, so that a file is converted while others wait
+// for the disk. At most as many files as workers are read and written at once, and at
+// most three times as many results as workers are under way or wait to be taken, so
+// that memory holds one input per worker and a few lines of messages, whatever the
+// number of inputs.
 //
 // Workers left without a file of their own help convert the files being converted
 // (ConvertFile's helpers, at most NoteTextPipeline::kMaxHelpers a file): a run of one
@@ -46,7 +51,11 @@ class OrderedConversions {
   // increasing order of `index`, for the inputs that the program converts.
   ConvertResult Take(std::size_t index);
 
-  // The number of threads converting (0 when the program converts alone).
+  // The number of files read and written at once by the threads (0 when the program
+  // converts alone).
+  std::size_t converters() const { return threads_.empty() ? 0 : converters_; }
+  // The threads started for them (twice as many, to flush as well; fewer when the
+  // system gives no more).
   std::size_t threads() const { return threads_.size(); }
   // The helper threads asked for each conversion.
   unsigned helpersPerFile() const { return helpers_; }
@@ -60,11 +69,13 @@ class OrderedConversions {
   std::vector<bool> toWorkers_;    // decided at the start, per input
   std::vector<std::size_t> jobs_;  // the inputs that go to the workers, in input order
   std::size_t window_ = 0;         // results allowed to wait, taken or not yet started
+  std::size_t converters_ = 0;     // files read and written at once
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t next_ = 0;         // in jobs_: the next input a worker may start
   std::size_t outstanding_ = 0;  // started by a worker, not yet taken
+  std::size_t converting_ = 0;   // started by a worker, its text not yet written
   bool stopping_ = false;
   std::map<std::size_t, ConvertResult> done_;
   std::vector<std::thread> threads_;

@@ -1,0 +1,100 @@
+// One conversion of a file into the working folder, and the moment it tells its caller
+// that the text is written: before the output appears under its name, so that the
+// flush to disk and the rename can wait while another file is converted.
+
+#include "tools/notarex/program/convert_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "tests/notarex/midi_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_name.h"
+
+namespace notarex::midi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Runs each test in a folder of its own, the conversions' working folder.
+class ConvertFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(testing::PathOf(folder_.Path()));
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  static std::string NotesFile(int notes) {
+    testing::ByteVector body = testing::NoteTrackBody(notes);
+    testing::Append(body, {0, 0xFF, 0x2F, 0});
+    return testing::AsString(
+        testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)}));
+  }
+
+  fs::path previous_;
+  TempFolder folder_;
+};
+
+TEST_F(ConvertFileTest, TellsThatTheTextIsWrittenBeforeTheOutputAppears) {
+  WriteFile(folder_ / "song.mid", NotesFile(3));
+  WriteFile(folder_ / "song.mus", "the previous output\n");
+  int calls = 0;
+  const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 0, [&] {
+    ++calls;
+    // Not flushed and renamed yet: the previous output is still there as it was.
+    EXPECT_EQ(ReadFile(folder_ / "song.mus"), "the previous output\n");
+  });
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(result.outputName, "song.mus");
+  EXPECT_EQ(ReadFile(folder_ / "song.mus").rfind("notarex-mus 1\nsource: \"song.mid\"\n", 0), 0U);
+}
+
+struct FailureCase {
+  const char* name;
+  bool present;         // song.mid is there
+  std::string content;  // of song.mid
+};
+
+void PrintTo(const FailureCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class ConvertFileFailureTest : public ConvertFileTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+// A conversion that fails before its text is written says nothing of a written text,
+// and leaves no output.
+TEST_P(ConvertFileFailureTest, NeverTellsOfAWrittenText) {
+  if (GetParam().present) {
+    WriteFile(folder_ / "song.mid", GetParam().content);
+  }
+  int calls = 0;
+  const ConvertResult result =
+      ConvertFile("song.mid", NoteNameStyle::English, 0, [&calls] { ++calls; });
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(fs::exists(testing::PathOf(folder_ / "song.mus")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConvertFileFailureTest,
+    ::testing::Values(
+        FailureCase{"missing", false, ""}, FailureCase{"empty", true, ""},
+        FailureCase{"not MIDI", true, "not MIDI at all\n"},
+        FailureCase{"data byte without a status", true,
+                    testing::AsString(testing::Concat({testing::Header(0, 1, 96),
+                                                       testing::Chunk("MTrk", {5, 6, 7, 8})}))}),
+    [](const auto& info) { return testing::AsTestName(info.param.name); });
+
+}  // namespace
+}  // namespace notarex::midi
