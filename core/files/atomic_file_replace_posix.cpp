@@ -42,7 +42,9 @@ constexpr int kMaxLinkDepth = 40;
 // or renamed. A buffer holds every path the system accepts: a longer one fails to be
 // created (ENAMETOOLONG), so there is never a file whose clean-up this buffer would lose.
 // The threads beyond the slots leave their files to the next replacement of that name.
-constexpr int kPendingSlots = 264;
+// Enough for the converter's most: two threads a worker (one converts, one flushes) for
+// 256 workers, and the program's own. Untouched slots take no memory.
+constexpr int kPendingSlots = 520;
 char g_pendingPath[kPendingSlots][PATH_MAX];
 volatile std::sig_atomic_t g_pendingSet[kPendingSlots] = {};
 std::atomic<int> g_slotsTaken{0};
