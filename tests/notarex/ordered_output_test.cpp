@@ -148,14 +148,19 @@ TEST(OrderedOutputOfRefusedInputs, IsNeverWrittenByAWorker) {
     std::filesystem::create_directories(testing::PathOf(*work / "b"));
   }
   for (int i = 0; i < kPairs; ++i) {
-    const std::string name = "s" + std::to_string(1000 + i) + ".mid";
+    // Appended piece by piece: MinGW's GCC 12 warns falsely on "a/" + name.
+    const std::string number = std::to_string(1000 + i);
+    std::string inA = "a/s";
+    inA.append(number).append(".mid");
+    std::string inB = "b/s";
+    inB.append(number).append(".mid");
     for (TempFolder* work : {&sequential, &atOnce}) {
       // Now and then a slow one, behind which the workers fill their room and wait.
-      WriteFile(*work / ("a/" + name), NotesFile(i % 10 == 0 ? 20000 : 1));
-      WriteFile(*work / ("b/" + name), NotesFile(2));
+      WriteFile(*work / inA, NotesFile(i % 10 == 0 ? 20000 : 1));
+      WriteFile(*work / inB, NotesFile(2));
     }
-    args.push_back("a/" + name);
-    args.push_back("b/" + name);
+    args.push_back(inA);
+    args.push_back(inB);
   }
   const auto run = [&args](const TempFolder& work, const std::string& workers) {
     std::vector<std::string> argv = {kNotarex, workers};
