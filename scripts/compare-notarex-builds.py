@@ -10,7 +10,8 @@ every file of tests/data alone and all of them in one run; generated files (many
 tracks, tempo and meter changes, overlapping notes, running status, every note-name
 style, format 0, 1 and 2, SMPTE division); broken files (cut short, bad chunk lengths,
 no header, empty, garbage, a folder, a FIFO, a path through a file, a missing file);
-two inputs with one output name, the same file given twice, an output name taken by a
+two inputs with one output name (also 200 of them, each followed by a refused one), the
+same file given twice, an output name taken by a
 folder, a working folder that cannot be written, a file size limit that stops the
 writing part-way, a limit of the address space; and a run of many small files mixing all of these. Some runs use the
 Japanese messages; some send standard output and error into one pipe, so that the
@@ -291,6 +292,15 @@ def cases(rng):
         name, content = pool[rng.randrange(len(pool))]
         many[f"f{i:03d}-{name}"] = content
     result.append(Case("300 mixed files", many, sorted(many)))
+    # Each input followed by a refused one of the same output name, a slow one every
+    # tenth, so that workers wait behind it: none may convert a refused input.
+    pairs, order = {}, []
+    slow = gen["many-tracks.mid"]
+    for i in range(200):
+        pairs[f"a/s{i:03d}.mid"] = slow if i % 10 == 0 else real[some[0]]
+        pairs[f"b/s{i:03d}.mid"] = real[some[1]]
+        order += [f"a/s{i:03d}.mid", f"b/s{i:03d}.mid"]
+    result.append(Case("200 inputs, each followed by a refused one", pairs, order))
     return result
 
 
