@@ -115,7 +115,7 @@ void InScratchFolder(Convert&& convert) {
 }
 
 struct FileRun {
-  std::size_t threads = 0;  // converting at once
+  std::size_t converters = 0;  // files converted at once by threads
   std::vector<notarex::midi::ConvertResult> results;
   std::vector<std::optional<std::string>> outputs;  // none where no .mus was left
 };
@@ -133,7 +133,7 @@ FileRun ConvertFromFiles(notarex::midi::NoteNameStyle style, unsigned workers) {
       }
     } else {
       notarex::midi::OrderedConversions conversions(inputs, style, workers);
-      run.threads = conversions.threads();
+      run.converters = conversions.converters();
       for (std::size_t i = 0; i < inputs.size(); ++i) {
         run.results.push_back(conversions.Take(i));
       }
@@ -180,7 +180,7 @@ void CompareWorkers(const std::uint8_t* midi, std::size_t size,
   });
   const FileRun sequential = ConvertFromFiles(style, 1);
   const FileRun atOnce = ConvertFromFiles(style, 2);
-  if (atOnce.threads != 2 && !notarex::midi::MemoryIsLimited()) {
+  if (atOnce.converters != 2 && !notarex::midi::MemoryIsLimited()) {
     std::fprintf(stderr, "the files were not converted at once\n");
     __builtin_trap();
   }
