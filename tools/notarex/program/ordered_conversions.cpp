@@ -18,7 +18,7 @@ unsigned DefaultWorkerCount() {
 
 OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style,
                                        unsigned workers)
-    : inputs_(inputs), style_(style), toWorkers_(inputs.size(), false) {
+    : inputs_(inputs), style_(style) {
   if (workers == 0) {
     workers = DefaultWorkerCount();
   }
@@ -39,18 +39,15 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
       continue;  // refused by the program
     }
     if (keys.insert(OutputKey(outputName)).second) {
-      toWorkers_[i] = true;
       jobs_.push_back(i);
     }
   }
   const std::size_t count = std::min<std::size_t>(workers, jobs_.size());
   if (count <= 1) {
-    std::fill(toWorkers_.begin(), toWorkers_.end(), false);
     jobs_.clear();
     return;
   }
   converters_ = count;
-  window_ = 3 * count;
   // The workers beyond one a file are shared out among the files.
   helpers_ =
       std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
@@ -58,7 +55,6 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   // the ones started do the work.
   threads_ = StartThreads(2 * count, [this] { Work(); });
   if (threads_.empty()) {
-    std::fill(toWorkers_.begin(), toWorkers_.end(), false);
     jobs_.clear();
   }
 }
@@ -80,7 +76,7 @@ void OrderedConversions::Work() {
     // Only the inputs of jobs_: the others are the program's own to convert, or to refuse.
     changed_.wait(lock, [this] {
       return stopping_ || next_ >= jobs_.size() ||
-             (outstanding_ < window_ && converting_ < converters_);
+             (outstanding_ < kResultsPerWorker * converters_ && converting_ < converters_);
     });
     if (stopping_ || next_ >= jobs_.size()) {
       return;
@@ -111,7 +107,7 @@ void OrderedConversions::Work() {
 }
 
 ConvertResult OrderedConversions::Take(std::size_t index) {
-  if (index >= toWorkers_.size() || !toWorkers_[index]) {
+  if (!std::binary_search(jobs_.begin(), jobs_.end(), index)) {
     return ConvertFile(inputs_[index], style_, helpers_);
   }
   std::unique_lock<std::mutex> lock(mutex_);

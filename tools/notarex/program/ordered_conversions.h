@@ -63,13 +63,15 @@ class OrderedConversions {
  private:
   void Work();
 
+  // Results under way or waiting to be taken, at most, for each file converted at once.
+  static constexpr std::size_t kResultsPerWorker = 3;
+
   const std::vector<std::string>& inputs_;
   NoteNameStyle style_;
-  unsigned helpers_ = 0;           // of each conversion
-  std::vector<bool> toWorkers_;    // decided at the start, per input
-  std::vector<std::size_t> jobs_;  // the inputs that go to the workers, in input order
-  std::size_t window_ = 0;         // results allowed to wait, taken or not yet started
-  std::size_t converters_ = 0;     // files read and written at once
+  unsigned helpers_ = 0;  // of each conversion
+  // The inputs that go to the workers, decided at the start, in input order.
+  std::vector<std::size_t> jobs_;
+  std::size_t converters_ = 0;  // files read and written at once
 
   std::mutex mutex_;
   std::condition_variable changed_;
