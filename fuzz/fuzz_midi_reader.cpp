@@ -20,21 +20,17 @@
 // other (ConvertFile): the same results and the same .mus files must come out.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/midi/midi_reader.h"
 #include "tools/notarex/midi/mus_writer.h"
@@ -83,36 +79,26 @@ class DigestSink final : public notarex::midi::ByteSink {
   ByteSink* next_;
 };
 
-// A folder of this process's own for the conversions from files, made once.
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/notarex-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    return pattern;
-  }();
+// A folder of this process's own for the conversions from files, made once and removed
+// with the process.
+const notarex::testing::TempFolder& ScratchFolder() {
+  static const notarex::testing::TempFolder folder;
   return folder;
 }
 
-// Runs `convert` with the scratch folder as the working folder, where the outputs go.
-template <typename Convert>
-void InScratchFolder(Convert&& convert) {
-  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (back < 0 || ::chdir(ScratchFolder().c_str()) != 0) {
-    std::perror("scratch folder");
-    std::abort();
+// The scratch folder as the working folder, where the outputs go, while it lives.
+class InScratchFolder {
+ public:
+  InScratchFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(notarex::testing::PathOf(ScratchFolder().Folder()));
   }
-  convert();
-  if (::fchdir(back) != 0) {
-    std::perror("fchdir");
-    std::abort();
-  }
-  ::close(back);
-}
+  ~InScratchFolder() { std::filesystem::current_path(previous_); }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 struct FileRun {
   std::size_t converters = 0;  // files converted at once by threads
@@ -126,26 +112,25 @@ constexpr std::array<const char*, 3> kRunInputs = {"a.mid", "b.mid", "c.mid"};
 FileRun ConvertFromFiles(notarex::midi::NoteNameStyle style, unsigned workers) {
   const std::vector<std::string> inputs(kRunInputs.begin(), kRunInputs.end());
   FileRun run;
-  InScratchFolder([&] {
-    if (workers == 1) {
-      for (const std::string& input : inputs) {
-        run.results.push_back(notarex::midi::ConvertFile(input, style));
-      }
-    } else {
-      notarex::midi::OrderedConversions conversions(inputs, style, workers);
-      run.converters = conversions.converters();
-      for (std::size_t i = 0; i < inputs.size(); ++i) {
-        run.results.push_back(conversions.Take(i));
-      }
+  const InScratchFolder inScratch;
+  if (workers == 1) {
+    for (const std::string& input : inputs) {
+      run.results.push_back(notarex::midi::ConvertFile(input, style));
     }
-    for (const notarex::midi::ConvertResult& result : run.results) {
-      std::ifstream in(result.outputName, std::ios::binary);
-      run.outputs.push_back(
-          in ? std::optional<std::string>(std::string(std::istreambuf_iterator<char>(in), {}))
-             : std::nullopt);
-      std::remove(result.outputName.c_str());
+  } else {
+    notarex::midi::OrderedConversions conversions(inputs, style, workers);
+    run.converters = conversions.converters();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      run.results.push_back(conversions.Take(i));
     }
-  });
+  }
+  for (const notarex::midi::ConvertResult& result : run.results) {
+    const std::string output = ScratchFolder() / result.outputName;
+    run.outputs.push_back(std::filesystem::exists(notarex::testing::PathOf(output))
+                              ? std::optional<std::string>(notarex::testing::ReadFile(output))
+                              : std::nullopt);
+    std::filesystem::remove(notarex::testing::PathOf(output));
+  }
   return run;
 }
 
@@ -168,16 +153,10 @@ bool SameResults(const FileRun& a, const FileRun& b) {
 void CompareWorkers(const std::uint8_t* midi, std::size_t size,
                     notarex::midi::NoteNameStyle style) {
   const std::size_t sizes[] = {size, size / 2, size};
-  InScratchFolder([&] {
-    for (std::size_t i = 0; i < kRunInputs.size(); ++i) {
-      std::ofstream out(kRunInputs[i], std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(midi), static_cast<std::streamsize>(sizes[i]));
-      if (!out) {
-        std::perror("scratch input");
-        std::abort();
-      }
-    }
-  });
+  for (std::size_t i = 0; i < kRunInputs.size(); ++i) {
+    ScratchFolder().Write(kRunInputs[i],
+                          std::string(reinterpret_cast<const char*>(midi), sizes[i]));
+  }
   const FileRun sequential = ConvertFromFiles(style, 1);
   const FileRun atOnce = ConvertFromFiles(style, 2);
   if (atOnce.converters != 2 && !notarex::midi::MemoryIsLimited()) {
@@ -190,21 +169,7 @@ void CompareWorkers(const std::uint8_t* midi, std::size_t size,
   }
 }
 
-// The scratch folder goes with the process.
-void RemoveScratchFolder() {
-  for (const char* name : kRunInputs) {
-    std::remove((ScratchFolder() + "/" + name).c_str());
-  }
-  ::rmdir(ScratchFolder().c_str());
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ScratchFolder();
-  std::atexit(RemoveScratchFolder);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace notarex::midi;
