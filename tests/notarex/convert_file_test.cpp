@@ -32,19 +32,12 @@ class ConvertFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(previous_); }
 
-  static std::string NotesFile(int notes) {
-    testing::ByteVector body = testing::NoteTrackBody(notes);
-    testing::Append(body, {0, 0xFF, 0x2F, 0});
-    return testing::AsString(
-        testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)}));
-  }
-
   fs::path previous_;
   TempFolder folder_;
 };
 
 TEST_F(ConvertFileTest, TellsThatTheTextIsWrittenBeforeTheOutputAppears) {
-  WriteFile(folder_ / "song.mid", NotesFile(3));
+  WriteFile(folder_ / "song.mid", testing::AsString(testing::NotesFile(3)));
   WriteFile(folder_ / "song.mus", "the previous output\n");
   int calls = 0;
   const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 0, [&] {

@@ -104,6 +104,17 @@ inline ByteVector NoteTrackBody(int notes) {
   return body;
 }
 
+// A track body with its end-of-track event after it.
+inline ByteVector WithEnd(ByteVector body) {
+  Append(body, {0, 0xFF, 0x2F, 0});
+  return body;
+}
+
+// A format 0 file of one track of `notes` such notes.
+inline ByteVector NotesFile(int notes) {
+  return Concat({Header(0, 1, 96), Chunk("MTrk", WithEnd(NoteTrackBody(notes)))});
+}
+
 // About 1.6 MB of good notes in track 1; track 2 declares 10 bytes more than the file
 // holds (a warning) and begins with a data byte without a running status (the error at
 // offset 1600035), found only after the whole file is read.

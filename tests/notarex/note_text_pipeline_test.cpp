@@ -28,14 +28,11 @@ using testing::ByteVector;
 using testing::Chunk;
 using testing::Concat;
 using testing::Header;
+using testing::NotesFile;
 using testing::NoteTrackBody;
 using testing::SmpteDivision;
 using testing::Track;
-
-ByteVector WithEnd(ByteVector body) {
-  Append(body, {0, 0xFF, 0x2F, 0});
-  return body;
-}
+using testing::WithEnd;
 
 // Tempo changes every beat, notes of two channels that overlap and a held note.
 ByteVector BusyTrackBody(int beats) {
@@ -71,8 +68,7 @@ std::vector<Sample> Samples() {
   return {
       {"committed format 1 file", CommittedFile("freedink-104.mid")},
       {"committed chords", CommittedFile("csound-midiChords.mid")},
-      {"format 0, many notes",
-       Concat({Header(0, 1, 96), Chunk("MTrk", WithEnd(NoteTrackBody(500)))})},
+      {"format 0, many notes", NotesFile(500)},
       {"format 1, tempo changes in a note track",
        Concat({Header(1, 3, 120), Chunk("MTrk", WithEnd(BusyTrackBody(40))),
                Track({0x00, 0xFF, 0x2F, 0x00}), Chunk("MTrk", WithEnd(NoteTrackBody(37)))})},
@@ -248,7 +244,7 @@ TEST(NoteTextPipeline, StopsAtASinkThatFailsAndKeepsWhatWasWrittenInOrder) {
 }
 
 TEST(NoteTextPipeline, WritesTheSinkFromOneThreadAtATime) {
-  const ByteVector file = Concat({Header(0, 1, 96), Chunk("MTrk", WithEnd(NoteTrackBody(20000)))});
+  const ByteVector file = NotesFile(20000);
   const ReadResult read = ReadMidiFile(Bytes(file.data(), file.size()));
   ASSERT_TRUE(read.ok);
   SmallDisk sink(~std::size_t{0});

@@ -123,14 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OrderedOutput,
                                            WorkersCase{"OneACore", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file of `notes` notes in one track.
-std::string NotesFile(int notes) {
-  ByteVector body = testing::NoteTrackBody(notes);
-  testing::Append(body, {0, 0xFF, 0x2F, 0});
-  return testing::AsString(
-      testing::Concat({testing::Header(0, 1, 96), testing::Chunk("MTrk", body)}));
-}
-
 // Inputs that the program refuses (an output name taken by an earlier input) or converts
 // itself are never converted by a worker as well: a worker that waited for room while
 // another took the last input before such a one took that one next, so that a refused
@@ -156,8 +148,8 @@ TEST(OrderedOutputOfRefusedInputs, IsNeverWrittenByAWorker) {
     inB.append(number).append(".mid");
     for (TempFolder* work : {&sequential, &atOnce}) {
       // Now and then a slow one, behind which the workers fill their room and wait.
-      WriteFile(*work / inA, NotesFile(i % 10 == 0 ? 20000 : 1));
-      WriteFile(*work / inB, NotesFile(2));
+      WriteFile(*work / inA, testing::AsString(testing::NotesFile(i % 10 == 0 ? 20000 : 1)));
+      WriteFile(*work / inB, testing::AsString(testing::NotesFile(2)));
     }
     args.push_back(inA);
     args.push_back(inB);
