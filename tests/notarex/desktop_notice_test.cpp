@@ -141,11 +141,11 @@ TEST_F(DesktopNotice, TellsTheOutcomeWhenStandardErrorIsNotATerminal) {
             "Output folder: " +
                 folder +
                 "\n"
-                "First failure: bad.mid: not a MIDI file (no \"MThd\" header)\n"
+                "Failed: bad.mid: not a MIDI file (no \"MThd\" header)\n"
                 "--\n");
 }
 
-TEST_F(DesktopNotice, TellsTheFirstFailureInInputOrderWhateverTheWorkers) {
+TEST_F(DesktopNotice, NamesTheFailuresInInputOrderWhateverTheWorkers) {
   // The first input fails only once it is read through; the second at once.
   WriteFile(work_ / "late-bad.mid", testing::AsString(testing::BigFileFailingLate()));
   RunOptions options;
@@ -161,8 +161,9 @@ TEST_F(DesktopNotice, TellsTheFirstFailureInInputOrderWhateverTheWorkers) {
             "Output folder: " +
                 folder +
                 "\n"
-                "First failure: late-bad.mid: track 2: data byte 0x45 without a running status at "
+                "Failed: late-bad.mid: track 2: data byte 0x45 without a running status at "
                 "offset 1600035\n"
+                "Failed: bad.mid: not a MIDI file (no \"MThd\" header)\n"
                 "--\n");
 }
 
@@ -190,9 +191,98 @@ TEST_F(DesktopNotice, SpeaksTheUsersLanguage) {
             "出力フォルダ: " +
                 folder +
                 "\n"
-                "最初の失敗: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
+                "失敗: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
                 "--\n");
 }
+
+TEST_F(DesktopNotice, CountsAWarnedFileApartButKeepsItsUrgencyNormal) {
+  // Cut inside its second track: read on, with warnings, and converted.
+  WriteFile(work_ / "cut.mid",
+            ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid").substr(0, 200));
+  RunOptions options;
+  options.setEnv = {{"DBUS_SESSION_BUS_ADDRESS", address_}};
+  const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "cut.mid"}, work_.Path(), options);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  EXPECT_EQ(Received(),
+            "notarex\nnotarex-runner\nnotarex-runner\n1\n"
+            "notarex: 1 file converted (1 with warnings)\n"
+            "Output folder: " +
+                folder +
+                "\n"
+                "Warning: cut.mid: track 2 declares 3158 bytes, but the file ends after 12\n"
+                "--\n");
+  EXPECT_EQ(run.err,
+            "notarex: cut.mid: warning: track 2 declares 3158 bytes, but the file ends after 12\n"
+            "notarex: cut.mid: warning: the header declares 4 tracks, the file holds 2\n"
+            "notarex: 1 file converted (1 with warnings)\n");
+}
+
+// A run as the front-end starts it: a good file, the same cut after 200 bytes (converted
+// with two warnings) and two files that are not MIDI.
+struct FourFileCase {
+  const char* name;
+  const char* locale;
+  const char* summary;
+  const char* body;  // after the output folder's line; "@" stands for the folder
+  const char* lastLine;
+};
+
+// A failing row says which case it is.
+void PrintTo(const FourFileCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class FourFileRun : public DesktopNotice, public ::testing::WithParamInterface<FourFileCase> {};
+
+TEST_P(FourFileRun, CountsTheWarningsAndNamesEveryFailedFile) {
+  const FourFileCase& c = GetParam();
+  const std::string good = ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid");
+  WriteFile(work_ / "good.mid", good);
+  WriteFile(work_ / "cut.mid", good.substr(0, 200));
+  WriteFile(work_ / "bad-one.mid", "not MIDI at all\n");
+  WriteFile(work_ / "bad-two.mid", std::string("RIFF\x04\0\0\0WAVE", 12));  // a sound file
+  const RunOptions options = testing::WithLocale(
+      {{"LANG", c.locale}, {"LC_ALL", c.locale}, {"DBUS_SESSION_BUS_ADDRESS", address_}});
+  const testing::ProgramRun run =
+      RunProgram({kNotarex, "/x1", "good.mid", "cut.mid", "bad-one.mid", "bad-two.mid"},
+                 work_.Path(), options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "good.mid -> good.mus\ncut.mid -> cut.mus\n");
+  // The console's last line sums the run up.
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.back(), '\n');
+  const std::size_t lastLine = run.err.rfind('\n', run.err.size() - 2);
+  EXPECT_EQ(run.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1),
+            std::string(c.lastLine) + "\n");
+  const std::string folder = work_.Path().substr(0, work_.Path().size() - 1);
+  std::string body = c.body;
+  body.replace(body.find('@'), 1, folder);
+  EXPECT_EQ(Received(), "notarex\nnotarex-runner\nnotarex-runner\n2\n" + std::string(c.summary) +
+                            "\n" + body + "\n--\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FourFileRun,
+    ::testing::Values(
+        FourFileCase{"English", "C.UTF-8", "notarex: 2 files converted (1 with warnings), 2 failed",
+                     "Output folder: @\n"
+                     "Failed: bad-one.mid: not a MIDI file (no \"MThd\" header)\n"
+                     "Failed: bad-two.mid: RIFF file of another kind than RMID\n"
+                     "Warning: cut.mid: track 2 declares 3158 bytes, but the file ends after 12",
+                     "notarex: 2 files converted (1 with warnings), 2 failed: bad-one.mid, "
+                     "bad-two.mid"},
+        FourFileCase{
+            "Japanese", testing::kJapaneseLocale,
+            "notarex: 2 個のファイルを変換しました (うち 1 個は警告あり)、2 個が失敗しました",
+            "出力フォルダ: @\n"
+            "失敗: bad-one.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
+            "失敗: bad-two.mid: RMID ではない種類の RIFF ファイルです\n"
+            "警告: cut.mid: トラック 2 は 3158 バイトと宣言していますが、ファイルは 12 "
+            "バイトで終わっています",
+            "notarex: 2 個のファイルを変換しました (うち 1 個は警告あり)、2 個が失敗しました: "
+            "bad-one.mid, bad-two.mid"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopNotice, TellsWhyNothingWasConverted) {
   TempFolder empty;
@@ -252,17 +342,6 @@ TEST_F(DesktopNotice, NeverFailsTheRunWhenTheBusIsNotThere) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Received(), "");
-}
-
-TEST(DesktopNoticeText, SaysHowManyWhereAndTheFirstFailure) {
-  const NoticeText allGood = NoticeFor({1, 0, "/home/u/mus", ""});
-  EXPECT_EQ(allGood.summary, "notarex: 1 file converted");
-  EXPECT_EQ(allGood.body, "Output folder: /home/u/mus");
-  const NoticeText someFailed = NoticeFor({0, 2, "/m", "a.mid: empty file"});
-  EXPECT_EQ(someFailed.summary, "notarex: 0 files converted, 2 failed");
-  EXPECT_EQ(someFailed.body, "Output folder: /m\nFirst failure: a.mid: empty file");
-  EXPECT_TRUE(someFailed.failed);
-  EXPECT_FALSE(allGood.failed);
 }
 
 }  // namespace

@@ -47,9 +47,12 @@ void PrintTo(const LocaleCase& row, std::ostream* os) {
 
 class LocaleChoice : public Language, public ::testing::WithParamInterface<LocaleCase> {};
 
-constexpr const char* kEnglishError = "notarex: bad.mid: not a MIDI file (no \"MThd\" header)\n";
+constexpr const char* kEnglishError =
+    "notarex: bad.mid: not a MIDI file (no \"MThd\" header)\n"
+    "notarex: 1 file failed: bad.mid\n";
 constexpr const char* kJapaneseError =
-    "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n";
+    "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)\n"
+    "notarex: 1 個のファイルの変換に失敗しました: bad.mid\n";
 
 TEST_P(LocaleChoice, PicksTheLanguageAsGettextDoes) {
   const LocaleCase& c = GetParam();
@@ -96,11 +99,54 @@ TEST_F(Language, NumberedArgumentsFollowTheTranslationsOrder) {
   const testing::ProgramRun japanese =
       RunProgram({kNotarex, "/x1", "data.mid"}, work_.Path(), Locale({{"LANG", kJapanese}}));
   EXPECT_EQ(english.err,
-            "notarex: data.mid: track 1: data byte 0x40 without a running status at offset 23\n");
+            "notarex: data.mid: track 1: data byte 0x40 without a running status at offset 23\n"
+            "notarex: 1 file failed: data.mid\n");
   EXPECT_EQ(japanese.err,
             "notarex: data.mid: トラック 1: オフセット 23 にランニングステータスのないデータバイト "
-            "0x40 があります\n");
+            "0x40 があります\n"
+            "notarex: 1 個のファイルの変換に失敗しました: data.mid\n");
 }
+
+struct SystemTextCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+  const char* error;  // the message of a missing input
+};
+
+// A failing row says which case it is.
+void PrintTo(const SystemTextCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SystemErrorTexts : public Language, public ::testing::WithParamInterface<SystemTextCase> {};
+
+TEST_P(SystemErrorTexts, SpeakTheLanguageOfTheConvertersOwnTexts) {
+  const SystemTextCase& c = GetParam();
+  const testing::ProgramRun run =
+      RunProgram({kNotarex, "/x1", "missing.mid"}, work_.Path(), Locale(c.env));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+            std::string("notarex: missing.mid: ") + c.error + "\n");
+}
+
+// The C library's Japanese texts come with the package locales (libc-l10n).
+INSTANTIATE_TEST_SUITE_P(
+    Table, SystemErrorTexts,
+    ::testing::Values(SystemTextCase{"Japanese",
+                                     {{"LANG", kJapanese}},
+                                     "そのようなファイルやディレクトリはありません"},
+                      SystemTextCase{"JapaneseMessagesOnly",
+                                     {{"LANG", "C.UTF-8"}, {"LC_MESSAGES", kJapanese}},
+                                     "そのようなファイルやディレクトリはありません"},
+                      SystemTextCase{"English", {{"LANG", "C.UTF-8"}}, "No such file or directory"},
+                      // English texts of the converter keep the system's in English too.
+                      SystemTextCase{"CharacterSetNotUtf8",
+                                     {{"LC_MESSAGES", kJapanese}, {"LC_CTYPE", "C"}},
+                                     "No such file or directory"},
+                      SystemTextCase{"NoCatalogForTheLanguage",
+                                     {{"LANG", kJapanese}, {"LANGUAGE", "de"}},
+                                     "No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Language, WritesTheSameOutputsAndProgressLinesInEveryLanguage) {
   std::vector<std::string> outputs;

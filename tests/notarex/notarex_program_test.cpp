@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"x.mid"},
                         0,
                         "A.MID -> A.mus\nb.mid -> b.mus\nc.Mid -> c.mus\n",
-                        "",
+                        "notarex: 3 files converted\n",
                         {"A.MID", "A.mus", "b.mid", "b.mus", "c.Mid", "c.mus", "d.midi", "x.mid"}},
         CommandLineCase{"UpperCaseSwitch",
                         {"/X2", "a.mid"},
@@ -265,7 +265,8 @@ TEST_F(NotarexProgram, AFailedConversionKeepsThePreviousOutputAndLeavesNoTempora
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "notarex: song.mid: track 2: data byte 0x40 without a running status at "
-            "offset 35\n");
+            "offset 35\n"
+            "notarex: 1 file failed: song.mid\n");
   EXPECT_EQ(ReadFile(work_ / "song.mus"), "the previous output\n");
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("song.mid", "song.mus"));
 }
@@ -277,7 +278,8 @@ TEST_F(NotarexProgram, ReportsToleratedDefectsAsWarningsAndConverts) {
   const testing::ProgramRun run = Run({"/x1", "short.mid"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err,
-            "notarex: short.mid: warning: the header declares 3 tracks, the file holds 1\n");
+            "notarex: short.mid: warning: the header declares 3 tracks, the file holds 1\n"
+            "notarex: 1 file converted (1 with warnings)\n");
   EXPECT_THAT(ReadFile(work_ / "short.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
 }
 
@@ -292,7 +294,8 @@ TEST_F(NotarexProgram, ConvertsAFileCutInsideAChunkHeaderAndNamesTheBytesLeftUnr
   EXPECT_EQ(run.err,
             "notarex: cut.mid: warning: the header declares 3 tracks, the file holds 1\n"
             "notarex: cut.mid: warning: the file ends inside a chunk header: 7 bytes (from "
-            "offset 30) not read\n");
+            "offset 30) not read\n"
+            "notarex: 1 file converted (1 with warnings)\n");
   EXPECT_THAT(ReadFile(work_ / "cut.mus"), HasSubstr("note: 1:1:0 0.000 1 C4 16 0.083 1\n"));
 }
 
@@ -307,7 +310,8 @@ TEST_F(NotarexProgram, ConvertsAFileWithVelocitiesAbove127AndWarnsOnce) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err,
             "notarex: tab.mid: warning: 2 data bytes above 127 read as 127 (the first at "
-            "offset 25)\n");
+            "offset 25)\n"
+            "notarex: 1 file converted (1 with warnings)\n");
   EXPECT_THAT(ReadFile(work_ / "tab.mus"), HasSubstr("note: 1:1:0 0.000 1 E3 96 0.500 127\n"
                                                      "note: 1:2:0 0.500 1 E2 96 0.500 127\n"));
 }
@@ -344,7 +348,9 @@ TEST_F(NotarexProgram, AnOutputBeyondTheFileSizeLimitFailsAloneWithAMessage) {
       RunProgram({kNotarex, "/x1", "big.mid", "small.mid"}, work_.Path(), limited);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "notarex: big.mid: cannot write the output: File too large\n");
+  EXPECT_EQ(run.err,
+            "notarex: big.mid: cannot write the output: File too large\n"
+            "notarex: 1 file converted, 1 failed: big.mid\n");
   EXPECT_EQ(run.out, "small.mid -> small.mus\n");
   EXPECT_THAT(ListFolder(work_.Path()), ElementsAre("big.mid", "small.mid", "small.mus"));
 }
@@ -380,7 +386,9 @@ TEST_F(NotarexProgram, RefusesAHugeFileThatIsNotMidiBeforeReadingIt) {
   limited.addressSpaceLimit = 512ULL << 20;
   const testing::ProgramRun run = RunProgram({kNotarex, "/x1", "huge.mid"}, work_.Path(), limited);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "notarex: huge.mid: not a MIDI file (no \"MThd\" header)\n");
+  EXPECT_EQ(run.err,
+            "notarex: huge.mid: not a MIDI file (no \"MThd\" header)\n"
+            "notarex: 1 file failed: huge.mid\n");
 }
 #endif
 

@@ -108,7 +108,9 @@ TEST_P(OrderedOutput, IsTheSequentialRunsWhateverTheWorkers) {
           "notarex: text.mid: not a MIDI file (no \"MThd\" header)\n"
           "notarex: song.mid: not converted: its output name song.mus is already taken by "
           "a/song.mid in this run\n"
-          "notarex: empty.mid: empty file\n"));
+          "notarex: empty.mid: empty file\n"
+          "notarex: 4 files converted (1 with warnings), 5 failed: late-bad.mid, b/song.mid, "
+          "text.mid, song.mid, empty.mid\n"));
   EXPECT_THAT(ListFolder(work.Path()),
               ElementsAre("a", "b", "big.mid", "big.mus", "empty.mid", "late-bad.mid", "small.mid",
                           "small.mus", "song.mid", "song.mus", "text.mid"));

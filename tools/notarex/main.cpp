@@ -15,6 +15,7 @@
 #include "tools/notarex/program/ordered_conversions.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/program_io.h"
+#include "tools/notarex/program/run_outcome.h"
 #include "tools/notarex/texts/messages.h"
 
 namespace {
@@ -66,13 +67,10 @@ int main(int argc, char** argv) {
 
   InstallTemporaryFileCleanup();
   OutputClaims claims;
-  RunOutcome outcome;
-  outcome.folder = WorkingFolder();
+  RunOutcome outcome(WorkingFolder());
   const auto fail = [&outcome](const std::string& input, const std::string& message) {
     Report(input, message);
-    if (outcome.failed++ == 0) {
-      outcome.firstFailure = input + ": " + message;
-    }
+    outcome.Failed(input, message);
   };
   // Several files are converted at once; their lines come out in input order.
   OrderedConversions conversions(inputs.files, parsed.style, parsed.workers);
@@ -90,13 +88,19 @@ int main(int argc, char** argv) {
     }
     if (result.ok) {
       WriteLine(stdout, input + " -> " + result.outputName);
-      ++outcome.converted;
+      outcome.Converted(input, result.warnings);
     } else {
       fail(input, result.error);
     }
   }
+  // The run summed up last, where it stays in sight (on Windows above the wait for
+  // Enter); a run of one file converted cleanly says no more than its line.
+  if (const auto summary = ConsoleSummary(outcome, inputs.files.size())) {
+    std::fflush(stdout);
+    WriteLine(stderr, *summary);
+  }
   if (NobodyWatches()) {
     SendDesktopNotice(NoticeFor(outcome));
   }
-  return outcome.failed > 0 ? kSomeFailed : kAllConverted;
+  return outcome.failed() > 0 ? kSomeFailed : kAllConverted;
 }

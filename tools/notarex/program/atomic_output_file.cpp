@@ -1,15 +1,14 @@
 #include "tools/notarex/program/atomic_output_file.h"
 
+#include "tools/notarex/program/message_language.h"
 #include "tools/notarex/texts/messages.h"
-
-#include <cstring>
 
 namespace notarex::midi {
 
 namespace {
 
 FileReplaceResult Reworded(FileReplaceResult result, const std::string& what) {
-  result.message = what + ": " + std::strerror(result.error);
+  result.message = what + ": " + SystemErrorText(result.error);
   return result;
 }
 

@@ -8,7 +8,9 @@
 // bus is named by DBUS_SESSION_BUS_ADDRESS: the run's outcome goes to the freedesktop
 // notification service (org.freedesktop.Notifications.Notify) through GIO, with the
 // program's icon (notarex-runner), the hint desktop-entry=notarex-runner and the urgency
-// critical when something failed, normal otherwise. Sending never fails or holds up the
+// critical when something failed, normal otherwise (also when some inputs were only
+// warned about: each of them has its .mus, and a critical notification would stay on the
+// screen until it is dismissed). Sending never fails or holds up the
 // run for long: the reply is awaited for 3 seconds, and connecting and sending together
 // are given up after 5; failures are ignored.
 //
@@ -16,9 +18,10 @@
 // a window and standard error goes there (the converter was started from the desktop:
 // by the front-end, through the shell or Send To, not from a command prompt), the run
 // ends with one notification of the notification area (tray_notification.h) with the
-// same texts, the information icon, or the error icon when something failed. A run in
-// which all went well then ends at once (its console window is hidden while the
-// notification is up, at most a few seconds); when something failed, the console shows
+// same texts, the information icon, the warning icon when some inputs were converted
+// with warnings, or the error icon when something failed. A run in
+// which every input was converted (warnings or not) then ends at once (its console window is hidden
+// while the notification is up, at most a few seconds); when something failed, the console shows
 // the notice and stays open until Enter is pressed (or the window is closed), so that
 // the messages can be read. A run from a command prompt or with standard error
 // redirected ends at once, without a notification.
@@ -28,20 +31,13 @@
 
 namespace notarex::midi {
 
-struct RunOutcome {
-  int converted = 0;
-  int failed = 0;
-  std::string folder;        // where the outputs went (the working folder)
-  std::string firstFailure;  // "<input>: <what is wrong>" of the first failure
-};
-
+// The texts of a notice (run_outcome.h makes those of a run) and its worst outcome.
 struct NoticeText {
   std::string summary;
   std::string body;
   bool failed = false;  // some input failed, or the command line was refused
+  bool warned = false;  // some input was converted with warnings
 };
-
-NoticeText NoticeFor(const RunOutcome& outcome);
 
 inline constexpr const char* kNoNotificationVariable = "NOTAREX_NO_NOTIFICATION";
 

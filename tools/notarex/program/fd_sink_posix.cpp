@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "tools/notarex/program/message_language.h"
 
 namespace notarex::midi {
 
@@ -15,7 +16,7 @@ bool FdSink::Write(std::string_view bytes) {
       if (errno == EINTR) {
         continue;
       }
-      error_ = std::strerror(errno);
+      error_ = SystemErrorText(errno);
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

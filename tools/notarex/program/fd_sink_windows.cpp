@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
+
+#include "tools/notarex/program/message_language.h"
 
 namespace notarex::midi {
 
@@ -22,11 +23,11 @@ bool FdSink::Write(std::string_view bytes) {
                                    : static_cast<unsigned>(bytes.size());
     const int written = ::_write(fd_, bytes.data(), chunk);
     if (written < 0) {
-      error_ = std::strerror(errno);
+      error_ = SystemErrorText(errno);
       return false;
     }
     if (written == 0) {
-      error_ = std::strerror(ENOSPC);
+      error_ = SystemErrorText(ENOSPC);
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

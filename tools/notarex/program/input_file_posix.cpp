@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+
+#include "tools/notarex/program/message_language.h"
 
 namespace notarex::midi {
 
@@ -14,13 +15,13 @@ InputFile::InputFile(const std::string& path) {
   // Non-blocking, so that a FIFO or a device opens at once and is then refused.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    error_ = std::strerror(errno);
+    error_ = SystemErrorText(errno);
     return;
   }
   handle_ = fd;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    error_ = std::strerror(errno);
+    error_ = SystemErrorText(errno);
     return;
   }
   kind_ = S_ISDIR(info.st_mode)   ? Kind::Folder
@@ -45,7 +46,7 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
       if (errno == EINTR) {
         continue;
       }
-      error = std::strerror(errno);
+      error = SystemErrorText(errno);
       return false;
     }
     if (n == 0) {

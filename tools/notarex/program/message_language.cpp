@@ -120,6 +120,7 @@ void LoadMessageCatalog() {
         MessageCatalog catalog = MessageCatalog::FromBytes(bytes);
         if (!catalog.empty()) {
           UseMessageCatalog(std::move(catalog));
+          UseSystemErrorLanguage();
           return;
         }
       }

@@ -39,7 +39,20 @@ std::vector<std::string> UserLanguages();
 std::vector<std::string> CatalogFolders();
 
 // Reads the first catalog found for the user's languages in the catalog folders and
-// uses it; keeps the texts as written when there is none.
+// uses it, and has the system's error texts follow it (UseSystemErrorLanguage); keeps
+// the texts as written when there is none.
 void LoadMessageCatalog();
+
+// Makes SystemErrorText speak the language of the converter's texts. Linux: a locale
+// of the user's LC_MESSAGES and LC_CTYPE alone (numbers stay as they are everywhere
+// else), made once; the C library picks its translation in it as gettext does (LANGUAGE
+// included). Windows: nothing (the C runtime's texts are English). Called before any
+// thread asks for a text.
+void UseSystemErrorLanguage();
+
+// The C library's text of the errno value `error`: translated into the language chosen
+// by UseSystemErrorLanguage where the system has the translation, else English (as
+// std::strerror gives it in the "C" locale).
+std::string SystemErrorText(int error);
 
 }  // namespace notarex::midi

@@ -26,7 +26,41 @@ bool LocaleExists(int categoryMask, const std::string& name, std::string* codese
   return true;
 }
 
+// The locale of the system's error texts; none (English) until UseSystemErrorLanguage.
+locale_t g_systemErrorLocale = static_cast<locale_t>(0);
+
 }  // namespace
+
+void UseSystemErrorLanguage() {
+  if (g_systemErrorLocale != static_cast<locale_t>(0)) {
+    return;
+  }
+  // The translation is converted to the character set of LC_CTYPE (the "C" one would
+  // turn Japanese into question marks): both categories are the user's, every other one
+  // stays "C".
+  const std::string ctype = FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"});
+  const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
+  const locale_t characters =
+      ::newlocale(LC_CTYPE_MASK, ctype.empty() ? "C" : ctype.c_str(), static_cast<locale_t>(0));
+  if (characters == static_cast<locale_t>(0)) {
+    return;
+  }
+  const locale_t both =
+      ::newlocale(LC_MESSAGES_MASK, messages.empty() ? "C" : messages.c_str(), characters);
+  if (both == static_cast<locale_t>(0)) {
+    ::freelocale(characters);
+    return;
+  }
+  // Kept for the life of the process: the texts may be asked for until its end.
+  g_systemErrorLocale = both;
+}
+
+std::string SystemErrorText(int error) {
+  if (g_systemErrorLocale == static_cast<locale_t>(0)) {
+    return std::strerror(error);
+  }
+  return ::strerror_l(error, g_systemErrorLocale);
+}
 
 std::vector<std::string> UserLanguages() {
   const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,12 @@
 #include "tools/notarex/program/message_language.h"
 
 namespace notarex::midi {
+
+void UseSystemErrorLanguage() {}
+
+std::string SystemErrorText(int error) {
+  return std::strerror(error);
+}
 
 std::vector<std::string> UserLanguages() {
   const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});

@@ -18,8 +18,9 @@
 // The icon (id kNotificationId) carries the program icon (the resource MAINICON of the
 // running program, at the small icon size) and the tip "notarex"; the notification has
 // the notice's summary as its title and its body as its text (cut to the 63 and 255
-// characters the system takes, with "…" at the cut), and the information icon, or the
-// error icon when something failed. The icon goes again when the notification times out,
+// characters the system takes, with "…" at the cut), and the information icon, the
+// warning icon when some inputs were converted with warnings, or the error icon when
+// something failed. The icon goes again when the notification times out,
 // is clicked or is hidden, at the latest kShowLimit after it was shown.
 
 namespace notarex::midi {

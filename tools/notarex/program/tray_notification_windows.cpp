@@ -108,7 +108,7 @@ TrayNotification::TrayNotification(const NoticeText& text) : state_(std::make_un
   Fill(data.szTip, L"notarex");
   Fill(data.szInfoTitle, WideFromUtf8(text.summary));
   Fill(data.szInfo, WideFromUtf8(text.body));
-  data.dwInfoFlags = text.failed ? NIIF_ERROR : NIIF_INFO;
+  data.dwInfoFlags = text.failed ? NIIF_ERROR : text.warned ? NIIF_WARNING : NIIF_INFO;
 
   State& state = *state_;
   state.thread = std::thread([&state, data]() mutable {
