@@ -85,8 +85,10 @@ TEST_F(Language, ThePrintedUsageIsJapanese) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_THAT(run.out,
               StartsWith("notarex - Standard MIDI File を .mus 形式の音符リストに変換します\n"));
-  EXPECT_THAT(run.out,
-              HasSubstr("終了コード: 0 すべて変換、1 一部が失敗、2 コマンドラインの誤り。\n"));
+  EXPECT_THAT(
+      run.out,
+      HasSubstr(
+          "終了コード: 0 すべて変換 (警告があっても)、1 一部が失敗、2 コマンドラインの誤り。\n"));
 }
 
 TEST_F(Language, NumberedArgumentsFollowTheTranslationsOrder) {

@@ -113,7 +113,7 @@ TEST_F(NotarexExe, ExpandsTheMidPatternInTheWorkingFolderInByteOrder) {
   std::filesystem::create_directories(PathOf(work_ / "folder.mid"));
   const ProgramRun run = Run({"/x1", "*.mid"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, Lines({"notarex: 11 files converted"}));
   std::sort(inputs.begin(), inputs.end());
   std::vector<std::string> listed;
   std::vector<std::string> after = {"folder.mid", "notes.txt", "x.midi"};
@@ -145,18 +145,20 @@ TEST_F(NotarexExe, SpeaksTheLanguageOfTheLocaleElseOfTheUsersInterface) {
   work_.Write("bad.mid", "not MIDI");
   const std::string japanese =
       "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)";
+  const std::string japaneseSummary = "notarex: 1 個のファイルの変換に失敗しました: bad.mid";
   testing::RunOptions byLocale;
   byLocale.setEnv = {{"LC_ALL", "ja_JP.UTF-8"}};
   EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), byLocale).err,
-            Lines({japanese}));
+            Lines({japanese, japaneseSummary}));
   // Without a locale in the environment, the user's interface language decides: the
   // tests run in a Japanese Wine session (scripts/wine-run.sh).
   testing::RunOptions byInterface;
   byInterface.unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
   EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), byInterface).err,
-            Lines({japanese}));
+            Lines({japanese, japaneseSummary}));
   EXPECT_EQ(Run({"/x1", "bad.mid"}).err,
-            Lines({"notarex: bad.mid: not a MIDI file (no \"MThd\" header)"}));
+            Lines({"notarex: bad.mid: not a MIDI file (no \"MThd\" header)",
+                   "notarex: 1 file failed: bad.mid"}));
 }
 
 TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
@@ -176,18 +178,19 @@ TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
        {"/x1", "song?.mid"},
        0,
        {"Song2.MID -> Song2.mus", "song1.mid -> song1.mus"},
-       ""},
+       "notarex: 2 files converted\r\n"},
       {"a pattern in a folder keeps the folder as given",
        {"/x1", "\"sub dir\\*.rmi\""},
        0,
        {"sub dir\\a.rmi -> a.mus", "sub dir\\b.RMI -> b.mus"},
-       ""},
+       "notarex: 2 files converted\r\n"},
       {"a forward slash too", {"/x1", "\"sub dir/?.mid\""}, 0, {"sub dir\\c.mid -> c.mus"}, ""},
       {"a pattern that matches nothing stays as it is",
        {"/x1", "x*.rmi", "song1.mid"},
        1,
        {"song1.mid -> song1.mus"},
-       "notarex: x*.rmi: No such file or directory\r\n"},
+       "notarex: x*.rmi: No such file or directory\r\n"
+       "notarex: 1 file converted, 1 failed: x*.rmi\r\n"},
   };
   for (const auto& row : rows) {
     const ProgramRun run = Run(row.parameters);

@@ -182,6 +182,10 @@ class NotificationTest {
   NotificationTest() {
     work_.Write("good.mid", Sample("freedink-12.mid"));
     work_.Write("bad.mid", "not MIDI at all\n");
+    // Cut inside its second track: converted, with two warnings.
+    work_.Write("cut.mid", Sample("freedink-104.mid").substr(0, 200));
+    work_.Write("bad-one.mid", "not MIDI at all\n");
+    work_.Write("bad-two.mid", std::string("RIFF\x04\0\0\0WAVE", 12));  // a sound file
   }
   std::string Record() {
     std::error_code ignored;
@@ -252,8 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"SomeFailedInJapaneseGoesWhenClickedAndTheConsoleWaits", false,
                   "/x1 good.mid bad.mid", "ja_JP.UTF-8", "click", 1, true, "error",
                   "notarex: 1 個のファイルを変換しました、1 個が失敗しました",
-                  "出力フォルダ: @\\n最初の失敗: bad.mid: MIDI ファイルではありません "
+                  "出力フォルダ: @\\n失敗: bad.mid: MIDI ファイルではありません "
                   "(\"MThd\" ヘッダーがありません)"},
+        ShownCase{"WarningsOnlyShowTheWarningIconAndEnd", false, "/x1 cut.mid", "C", "timeout", 0,
+                  false, "warning", "notarex: 1 file converted (1 with warnings)",
+                  "Output folder: @\\nWarning: cut.mid: track 2 declares 3158 bytes, but the file "
+                  "ends after 12"},
+        ShownCase{"FourFilesNameEveryFailure", false,
+                  "/x1 good.mid cut.mid bad-one.mid bad-two.mid", "C", "click", 1, true, "error",
+                  "notarex: 2 files converted (1 with warnings), 2 failed",
+                  "Output folder: @\\nFailed: bad-one.mid: not a MIDI file (no \"MThd\" "
+                  "header)\\nFailed: bad-two.mid: RIFF file of another kind than RMID\\nWarning: "
+                  "cut.mid: track 2 declares 3158 bytes, but the file ends after 12"},
+        ShownCase{"FourFilesInJapanese", false, "/x1 good.mid cut.mid bad-one.mid bad-two.mid",
+                  "ja_JP.UTF-8", "click", 1, true, "error",
+                  "notarex: 2 個のファイルを変換しました (うち 1 個は警告あり)、2 個が失敗しました",
+                  "出力フォルダ: @\\n失敗: bad-one.mid: MIDI ファイルではありません (\"MThd\" "
+                  "ヘッダーがありません)\\n失敗: bad-two.mid: RMID ではない種類の RIFF "
+                  "ファイルです\\n警告: cut.mid: トラック 2 は 3158 バイトと宣言していますが、"
+                  "ファイルは 12 バイトで終わっています"},
         ShownCase{"RefusedCommandLineAndTheConsoleWaits", true, "/x0 *.mid", "C", "timeout", 2,
                   true, "error", "notarex: nothing converted",
                   "*.mid matches no file in the working folder"}),

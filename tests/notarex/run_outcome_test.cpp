@@ -22,17 +22,21 @@ namespace {
 // each (w1.mid: "w1 first", "w1 second"), then `failed` failed ones (f1.mid: "why f1"),
 // each in the folder `in`.
 RunOutcome RunOf(int clean, int warned, int failed, const std::string& in = "") {
+  // (Appended, not prepended: GCC 12 warns falsely about a text put before a number.)
+  const auto named = [](char letter, int i) {
+    return std::string(1, letter).append(std::to_string(i));
+  };
   RunOutcome outcome("/home/u/mus");
   for (int i = 1; i <= clean; ++i) {
-    outcome.Converted(in + "c" + std::to_string(i) + ".mid", {});
+    outcome.Converted(in + named('c', i) + ".mid", {});
   }
   for (int i = 1; i <= warned; ++i) {
-    const std::string name = "w" + std::to_string(i);
+    const std::string name = named('w', i);
     outcome.Converted(in + name + ".mid", {name + " first", name + " second"});
   }
   for (int i = 1; i <= failed; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    outcome.Failed(in + name + ".mid", "why " + name);
+    const std::string name = named('f', i);
+    outcome.Failed(in + name + ".mid", std::string("why ").append(name));
   }
   return outcome;
 }

@@ -113,7 +113,11 @@ const char* UsageText() {
       "Each input is written as <name>.mus into the working folder, replacing an\n"
       "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
       "folder. Two inputs with the same output name: the first is converted, the\n"
-      "second refused. Exit status: 0 all converted, 1 some failed, 2 bad command line.\n");
+      "second refused. Each input is converted, converted with warnings (defects\n"
+      "read through, its .mus written) or fails; a last line on standard error\n"
+      "counts them and names the failed inputs, unless the run was of one input\n"
+      "converted without a warning.\n"
+      "Exit status: 0 all converted (warnings too), 1 some failed, 2 bad command line.\n");
 }
 
 std::string VersionText() {
