@@ -7,9 +7,11 @@
 #
 #     scripts/take-notification-screenshot-windows.sh [Windows build folder] [output folder]
 #
-# Writes windows-notification.png (all converted) and windows-notification-failed.png
-# (one failed: the error notification and the console that waits for Enter) to the
-# output folder (defaults: build-windows, docs). Uses the Wine prefix of
+# Writes windows-notification.png (all converted), windows-notification-failed.png
+# (one failed: the error notification and the console that waits for Enter) and
+# windows-notification-four-files.png (a good file, the same cut short, converted with
+# warnings, and two files that are not MIDI: the counts, the failed and the warned files
+# in the notification, the summary line in the console) to the output folder (defaults: build-windows, docs). Uses the Wine prefix of
 # scripts/take-screenshots-windows.sh ($NOTAREX_SHOTS_WINEPREFIX, default
 # .cache/wineprefix-shots beside the sources), made as that script makes it. Needs the
 # packages of `scripts/install-deps.sh windows` and `scripts/install-deps.sh screenshots`.
@@ -41,6 +43,10 @@ cp -r "$build/platforms" "$build/styles" "$build/imageformats" "$build/locale" "
 cp "$root/tests/data/freedink-12.mid" "$work/曲/ソナタ 第1番.mid"
 cp "$root/tests/data/csound-polyaft.mid" "$work/曲/きらきら星.mid"
 echo "not MIDI" >"$work/曲/壊れた曲.mid"
+cp "$root/tests/data/freedink-104.mid" "$work/曲/good.mid"
+head -c 200 "$root/tests/data/freedink-104.mid" >"$work/曲/cut.mid"
+echo "not MIDI" >"$work/曲/bad-one.mid"
+printf 'RIFF\004\000\000\000WAVE' >"$work/曲/bad-two.mid"
 # The work folder is drive M: of the program, so that its paths read like a user's.
 drive_m "$work"
 # The settings file is text in the ANSI code page, Shift-JIS (932) here.
@@ -97,3 +103,6 @@ take() {
 take windows-notification 560x150+464+618 "ソナタ 第1番.mid" "きらきら星.mid"
 # One failed: the whole screen, with the console that waits for Enter.
 take windows-notification-failed 1024x768+0+0 "ソナタ 第1番.mid" "壊れた曲.mid"
+# Converted, converted with warnings and failed: the whole screen, with the console's
+# summary line above the wait for Enter.
+take windows-notification-four-files 1024x768+0+0 good.mid cut.mid bad-one.mid bad-two.mid
