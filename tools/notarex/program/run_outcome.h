@@ -13,11 +13,11 @@
 //
 // Each input ends in one of three outcomes: converted cleanly, converted with warnings
 // (tolerated defects of the input: its .mus is written, but may lack what the defects
-// hid), or failed (no .mus written). The counts that are not zero make the summary,
-// "notarex: 2 files converted (1 with warnings), 2 failed"; the notice's body gives the
-// output folder and the first few failed and warned files by name, each with its first
-// message, then how many more; the console's line gives the summary and the first few
-// failed inputs, then how many more.
+// hid), or failed (no .mus written, whatever warnings came first). The counts that are
+// not zero make the summary, "notarex: 2 files converted (1 with warnings), 2 failed";
+// the notice's body gives the output folder and the first few failed and warned files
+// by name, each with its first message, then how many more; the console's line gives
+// the summary and the first few failed inputs, then how many more.
 
 namespace notarex::midi {
 
