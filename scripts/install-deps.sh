@@ -5,7 +5,8 @@
 # window under a real window manager; so is xdotool: a test answers a dialog there):
 #   ci           what CI needs besides (the formatting check and its file list, and
 #                diffoscope for the reproducibility check)
-#   package      what building and checking the Debian package needs
+#   package      what building and checking the Debian package needs, and its apt
+#                repository (apt-ftparchive, gpg, xz)
 #   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
 #                screen capture, the Japanese locale), and the notification daemon of
 #                scripts/take-notification-screenshots.sh
@@ -53,6 +54,9 @@ package=(
   lintian
   desktop-file-utils
   appstream
+  apt-utils
+  gnupg
+  xz-utils
 )
 screenshots=(
   xdotool

@@ -20,7 +20,13 @@
 #       (osslsigncode remove-signature) gives back the unsigned programs of the
 #       reproducible build, and the installer as makensis wrote it: checked here.
 #   NOTAREX_GPG_KEY  a key of the caller's keyring: SHA256SUMS.asc, an armoured detached
-#       OpenPGP signature of SHA256SUMS.
+#       OpenPGP signature of SHA256SUMS; and dist/apt/, the signed apt repository of the
+#       package (scripts/apt-repository.sh: suite stable, component main, its Release
+#       signed with this key, the public key as notarex-runner.gpg and the deb822 source
+#       notarex-runner.sources), whose Release is dated with the release time.
+#       NOTAREX_APT_URL is the address it is published at (default: file: and
+#       dist/apt), NOTAREX_APT_PREVIOUS an earlier release's repository whose packages
+#       it keeps, so that users may still fetch the versions they have.
 # Without them, the files are not signed, and the release says so on one line each.
 #   bash scripts/release.sh
 set -euo pipefail
@@ -72,6 +78,19 @@ signing_settings() {
     fi
   else
     echo "release: SHA256SUMS will not be signed (NOTAREX_GPG_KEY is not set)"
+  fi
+  if [ -n "${NOTAREX_APT_PREVIOUS:-}" ]; then
+    if [ ! -f "$NOTAREX_APT_PREVIOUS/dists/stable/InRelease" ]; then
+      echo "release: NOTAREX_APT_PREVIOUS names no apt repository (no dists/stable/InRelease)" >&2
+      return 1
+    fi
+    # The release removes dist/ first.
+    case $(realpath -- "$NOTAREX_APT_PREVIOUS")/ in
+      "$(realpath -m -- dist)"/*)
+        echo "release: NOTAREX_APT_PREVIOUS lies in dist/, which the release replaces: copy it elsewhere" >&2
+        return 1
+        ;;
+    esac
   fi
 }
 
@@ -199,6 +218,9 @@ main() {
   (cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
   if [ -n "${NOTAREX_GPG_KEY:-}" ]; then
     sign_checksums dist
+    bash scripts/apt-repository.sh dist/apt dist/"$(basename "$deb")"
+  else
+    echo "release: no apt repository (NOTAREX_GPG_KEY is not set)"
   fi
   echo "== dist/"
   (cd dist && ls -l)
