@@ -42,6 +42,7 @@ base=(
   clang
   libclang-rt-14-dev
   python3-jsonschema
+  python3-yaml
   devscripts
 )
 ci=(

@@ -28,6 +28,10 @@
 #       dist/apt), NOTAREX_APT_PREVIOUS an earlier release's repository whose packages
 #       it keeps, so that users may still fetch the versions they have.
 # Without them, the files are not signed, and the release says so on one line each.
+# dist/winget/: the winget manifest of the installer (scripts/winget-manifest.py, checked
+# by tests/release/winget_check.py against schemas/winget/), naming the installer in
+# dist/ (signed, when it is) by its SHA-256 at NOTAREX_WINGET_URL/<installer>, the address
+# the release's files are published at (default: the project's site).
 #   bash scripts/release.sh
 set -euo pipefail
 
@@ -164,6 +168,25 @@ sign_checksums() {
   echo "release: signed SHA256SUMS (SHA256SUMS.asc)"
 }
 
+# Writes and checks $1/winget/, the winget manifest of the installer in $1 of version $2,
+# where the release holds one.
+write_winget_manifest() {
+  local dist=$1 version=$2 setup url epoch
+  setup=$dist/notarex-runner-$version-setup.exe
+  [ -f "$setup" ] || return 0
+  url=${NOTAREX_WINGET_URL:-https://notarex-runner.invalid/download/$version}
+  if [ -z "${NOTAREX_WINGET_URL:-}" ]; then
+    echo "release: the winget manifest names $url (NOTAREX_WINGET_URL is not set)"
+  fi
+  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+  python3 scripts/winget-manifest.py "$setup" "$dist/winget" --version "$version" --url "$url" \
+    --release-date "$(date -u -d "@$epoch" +%F)"
+  python3 tests/release/winget_check.py "$dist/winget" --installer "$setup" >/dev/null || {
+    python3 tests/release/winget_check.py "$dist/winget" --installer "$setup" >&2
+    return 1
+  }
+}
+
 main() {
   cd "$(dirname "$0")/.."
   local version
@@ -222,6 +245,7 @@ main() {
   else
     echo "release: no apt repository (NOTAREX_GPG_KEY is not set)"
   fi
+  write_winget_manifest dist "$version"
   echo "== dist/"
   (cd dist && ls -l)
 }
