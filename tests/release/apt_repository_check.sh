@@ -44,13 +44,13 @@ if dpkg-query -W -f='${Status}' notarex-runner 2>/dev/null | grep -q "install ok
   fail "notarex-runner is installed already"
 fi
 
-# The machine's apt: its configuration, lists, downloaded packages and logs, to be left as
-# they are.
-machine_apt() {
-  find /etc/apt /var/lib/apt /var/cache/apt/archives /var/log/apt -printf '%p %s %T@\n' 2>/dev/null |
-    grep -v -e '^/var/lib/apt/lists/lock ' -e '^/var/cache/apt/archives/lock ' | sort | sha256sum
+# The machine's apt configuration (sources, keys, settings), to be left as it is; its
+# lists, cache and logs are checked at the end for anything of this repository (they may
+# change meanwhile through others' use of apt).
+machine_apt_configuration() {
+  find /etc/apt -printf '%p %s %T@\n' | sort | sha256sum
 }
-machine_apt_before=$(machine_apt)
+machine_apt_before=$(machine_apt_configuration)
 
 work=$(mktemp -d /tmp/notarex-apt-check.XXXXXX)
 # apt reads the repository as its own unprivileged user.
@@ -279,5 +279,13 @@ done
 cmp "$settings" "$work/settings-before" || fail "the upgraded program changed $settings"
 echo "the settings file is the same bytes; the upgraded program converts"
 
-[ "$(machine_apt)" = "$machine_apt_before" ] || fail "the machine's apt configuration, lists or logs changed"
+[ "$(machine_apt_configuration)" = "$machine_apt_before" ] || fail "the machine's apt configuration (/etc/apt) changed"
+if find /var/lib/apt/lists /var/cache/apt -name '*notarex*' | grep .; then
+  fail "the machine's apt lists or cache hold the test's repository"
+fi
+if grep -qs "${work##*/}" /var/lib/apt/extended_states /var/log/apt/history.log /var/log/apt/term.log; then
+  fail "the machine's apt state or logs name the test's repository"
+fi
+grep -qs 'Upgrade: notarex-runner:amd64' "$apt_root/log/history.log" ||
+  fail "the private configuration's log does not record the upgrade"
 echo "PASS: the apt repository refuses what its key does not sign, installs and upgrades"
