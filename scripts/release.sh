@@ -243,7 +243,7 @@ main() {
     sign_checksums dist
     bash scripts/apt-repository.sh dist/apt dist/"$(basename "$deb")"
     echo "release: dist/apt is signed by the key" \
-      "$(gpg --batch --with-colons --list-keys -- "$NOTAREX_GPG_KEY" | awk -F: '$1 == "fpr" { print $10; exit }'):" \
+      "$(gpg --batch --with-colons --list-keys -- "$NOTAREX_GPG_KEY" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'):" \
       "publish this fingerprint with the release"
   else
     echo "release: no apt repository (NOTAREX_GPG_KEY is not set)"
