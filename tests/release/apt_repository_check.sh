@@ -13,7 +13,9 @@
 #  3. A higher version is released: a throwaway commit in a copy of the tree bumps
 #     project(VERSION) and NEWS.md (release.sh's checks accept them), its package is the
 #     build's package made again by CPack with that version (the programs are not built
-#     again), and its repository keeps the earlier one's package. apt-get update and
+#     again), and its repository keeps the earlier one's package (an earlier repository
+#     signed by another key, with a changed Packages or a changed package, or holding the
+#     same version with other contents, stops it). apt-get update and
 #     apt-get upgrade bring the new version and nothing else; a user's settings file is
 #     the same bytes afterwards, and the upgraded program converts as that user.
 #   tests/release/apt_repository_check.sh <notarex-runner_*.deb> [build folder]
@@ -254,6 +256,28 @@ awk -v RS= -v v="$version" '$0 ~ "\nVersion: " v "\n"' \
 cmp -s "$work/kept.txt" "$work/earlier.txt" || fail "the new repository lists $version otherwise"
 grep -qx "Date: $(LC_ALL=C date -u -d "@$epoch_of_release" '+%a, %d %b %Y %H:%M:%S +0000')" \
   "$work/second/dists/stable/Release" || fail "the new Release is not dated with its release time"
+
+echo "== an earlier repository that is not to be trusted, or a version published twice"
+# Version $version again with other contents (another section in its control file).
+(umask 022 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack-again" \
+  -D CPACK_PACKAGE_VERSION="$version" -D CPACK_DEBIAN_PACKAGE_SECTION=misc >"$work/cpack.txt" 2>&1) ||
+  fail "cpack: $(cat "$work/cpack.txt")"
+cp -a "$published" "$work/changed-pool"
+printf 'x' >>"$work/changed-pool/pool/main/n/notarex-runner/notarex-runner_${version}_amd64.deb"
+# (earlier repository | package | what the refusal says)
+while IFS='|' read -r previous package reason; do
+  if make_repository "$work/refused" "$package" "$previous" 2>"$work/refusal.txt"; then
+    fail "a repository was made on $previous with $(basename "$package")"
+  fi
+  grep -qF "$reason" "$work/refusal.txt" || fail "the refusal does not say \"$reason\": $(cat "$work/refusal.txt")"
+  echo "refused: $reason"
+  rm -rf "$work/refused"
+done <<ROWS
+$work/other-key|$next_deb|is not signed by
+$work/changed|$next_deb|is not the one its InRelease names
+$work/changed-pool|$next_deb|is not the package its Packages names
+$published|$work/cpack-again/notarex-runner_${version}_amd64.deb|is already published with other contents
+ROWS
 
 echo "== apt-get update && apt-get upgrade"
 publish "$work/second"
