@@ -87,6 +87,9 @@ void TForm1::FormCreate() {
   const notarex::Settings settings = start.stored.WithWindowSize(outer.height(), outer.width());
   frame_.SetOuterBounds(QRect(settings.left, settings.top, settings.width, settings.height));
   ShowOptions(settings, ui_);
+  // The converter-path dialog opens in the program's own folder, where an installed
+  // converter sits, rather than in whatever folder the program was started from.
+  ui_.OpenDialog2->InitialDir = notarex::ExtractFilePath(startup_.programPath);
   InteractiveStart();
 }
 
