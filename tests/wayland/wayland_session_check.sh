@@ -100,6 +100,7 @@ crlf() {
   into=${into%x}
 }
 
+stored="" given="" written=""
 echo "-- the close keeps the stored place"
 crlf stored "[Software]" "Version=503" "" "[Window]" "Top=333" "Left=444" "Height=300" \
   "Width=400" "" "[Setting]" "OutputFolder=$work/music/" "notarexPath=$converter" \
