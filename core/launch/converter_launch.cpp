@@ -87,9 +87,12 @@ std::string BuildFileArguments(const std::vector<std::string>& rows) {
 
 bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
                       MessageBoxes& boxes, const PathSyntax& syntax) {
-  std::string output = folder;
+  // The converter writes into the folder it works in, which the launch names by
+  // `folder`; a folder without its final delimiter names that same folder.
+  const std::string prefix = FolderPrefixForNames(folder, syntax);
+  std::string output = prefix;
   for (const std::string& row : rows) {
-    output.resize(folder.size());
+    output.resize(prefix.size());
     output += OutputNameOf(row, syntax);
     if (FileExists(output)) {
       return boxes.Show(kOverwriteQuestion, kConfirmCaption, MessageButtons::OkCancel) !=

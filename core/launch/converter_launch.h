@@ -38,8 +38,10 @@ class MidiFileFilter {
 // Each row in double quotes, rows separated by one blank; empty for no rows.
 std::string BuildFileArguments(const std::vector<std::string>& rows);
 
-// Asks once, at the first row whose output name exists as a file in `folder` (used
-// unchanged, the name appended directly). False only when the user answered Cancel.
+// Asks once, at the first row whose output name exists as a file in `folder`, the
+// converter's working folder: the name is appended directly when `folder` ends in a
+// delimiter (or is empty: the current folder), else after the folder delimiter
+// (FolderPrefixForNames). False only when the user answered Cancel.
 bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
                       MessageBoxes& boxes, const PathSyntax& syntax = kNativePaths);
 
