@@ -5,6 +5,7 @@
 
 #include "core/settings/ini_number.h"
 #include "core/settings/ini_store.h"
+#include "core/settings/note_name_items.h"
 #include "core/settings/settings_file_io.h"
 #include "core/settings/settings_text.h"
 #include "core/text/path_rules.h"
@@ -68,8 +69,8 @@ StoredSettings ReadSettings(const std::string& settingsPath, const std::string& 
   settings.autoClose = store.ReadBool(kSetting, "AutoClose", true);
   settings.iconCnv = store.ReadBool(kSetting, "IconCnv", true);
   const std::int32_t scale = store.ReadInteger(kSetting, "Scale", 0);
-  // A hand-edited Scale outside the three note-name styles falls back to the default.
-  settings.scale = (scale >= 0 && scale <= 2) ? scale : 0;
+  // A hand-edited Scale outside the note-name items falls back to the default.
+  settings.scale = IsScale(scale) ? scale : 0;
   return stored;
 }
 

@@ -18,7 +18,7 @@ struct Settings {
   bool stayOnTop = false;
   bool autoClose = true;
   bool iconCnv = true;
-  int scale = 0;  // 0 Italian, 1 English/American, 2 German
+  int scale = 0;  // the position of a note-name item (note_name_items.h): 0 Italian, ...
 
   bool operator==(const Settings&) const = default;
 };
@@ -64,7 +64,8 @@ struct StoredSettings {
 
 // Reads the settings file at `settingsPath` (a missing file gives all defaults).
 // `programFolder` (with its trailing delimiter) is the default of OutputFolder. A Scale
-// outside 0..2 reads as 0. Throws SettingsFileError when an existing file cannot be read.
+// that is no note-name item's position (IsScale) reads as 0. Throws SettingsFileError when an
+// existing file cannot be read.
 StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder);
 
 // ReadSettings with `outerHeight`/`outerWidth` as the defaults of Height/Width.

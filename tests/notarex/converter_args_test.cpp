@@ -1,6 +1,7 @@
 // The converter's command line as the table of note-name styles gives it: every style's
 // switch picks that style, any other first argument is refused with the list of the
-// switches, and --help names each switch and the limits of --workers.
+// switches, and --help names each switch and the limits of --workers. The window's
+// note-name items launch the converter's styles in their order.
 
 #include "tools/notarex/program/converter_args.h"
 
@@ -9,6 +10,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "core/launch/converter_launch.h"
+#include "core/settings/note_name_items.h"
 
 namespace notarex::midi {
 namespace {
@@ -24,9 +28,9 @@ void PrintTo(const SwitchCase& row, std::ostream* os) {
   *os << row.name;
 }
 
-class NoteNameSwitch : public ::testing::TestWithParam<SwitchCase> {};
+class SwitchPicks : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(NoteNameSwitch, PicksItsStyle) {
+TEST_P(SwitchPicks, ItsStyle) {
   const ConverterArgs args = ParseConverterArgs({GetParam().given, "a.mid"});
   ASSERT_EQ(args.outcome, ConverterArgs::Outcome::Run) << args.message;
   EXPECT_EQ(args.style, GetParam().style);
@@ -34,7 +38,7 @@ TEST_P(NoteNameSwitch, PicksItsStyle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NoteNameSwitch,
+    Table, SwitchPicks,
     ::testing::Values(SwitchCase{"Italian", "/x0", NoteNameStyle::Italian},
                       SwitchCase{"English", "/x1", NoteNameStyle::English},
                       SwitchCase{"EnglishCapitalX", "/X1", NoteNameStyle::English},
@@ -48,6 +52,23 @@ TEST(NoteNameSwitches, EachRowsDigitPicksItsRow) {
     ASSERT_EQ(args.outcome, ConverterArgs::Outcome::Run) << row.headerWord;
     EXPECT_EQ(args.style, row.style) << row.headerWord;
   }
+}
+
+TEST(NoteNameSwitches, TheWindowsItemsAreTheConvertersStyles) {
+  // The window's item at position p launches with NoteNameSwitch(p): the converter's
+  // style of that digit, in the same order, and no item without a style or style
+  // without an item.
+  ASSERT_EQ(kNoteNameItems.size(), kNoteNameStyles.size());
+  for (int position = 0; position <= kHighestScale; ++position) {
+    std::string noteNameSwitch = NoteNameSwitch(position);
+    ASSERT_EQ(noteNameSwitch.back(), ' ');
+    noteNameSwitch.pop_back();
+    const ConverterArgs args = ParseConverterArgs({noteNameSwitch, "a.mid"});
+    ASSERT_EQ(args.outcome, ConverterArgs::Outcome::Run) << noteNameSwitch;
+    EXPECT_EQ(args.style, kNoteNameStyles[static_cast<std::size_t>(position)].style)
+        << kNoteNameItems[static_cast<std::size_t>(position)].name;
+  }
+  EXPECT_EQ(NoteNameSwitch(kHighestScale + 1), "");
 }
 
 struct WrongCase {
