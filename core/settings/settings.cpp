@@ -38,7 +38,7 @@ Settings StoredSettings::WithWindowSize(std::int32_t outerHeight, std::int32_t o
   return sized;
 }
 
-StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder) {
+StoredSettings LoadSettings(const std::string& settingsPath, const std::string& programFolder) {
   const std::optional<std::string> bytes = ReadSettingsFileBytes(settingsPath);
   if (!bytes) {
     throw SettingsFileError(OpenErrorMessage(settingsPath));
@@ -72,11 +72,6 @@ StoredSettings ReadSettings(const std::string& settingsPath, const std::string& 
   // A hand-edited Scale outside the note-name items falls back to the default.
   settings.scale = IsScale(scale) ? scale : 0;
   return stored;
-}
-
-Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
-                      std::int32_t outerWidth, const std::string& programFolder) {
-  return ReadSettings(settingsPath, programFolder).WithWindowSize(outerHeight, outerWidth);
 }
 
 SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings& settings) {
