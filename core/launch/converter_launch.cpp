@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/file_exists.h"
+#include "core/settings/note_name_items.h"
 #include "core/text/text_rules.h"
 
 namespace notarex {
@@ -103,9 +104,9 @@ bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& f
 }
 
 std::string NoteNameSwitch(int scale) {
-  // One of the three note-name styles is always marked; an index outside them marks
-  // none, and then no switch goes in front.
-  if (scale < 0 || scale > 2) {
+  // One of the note-name items is always marked; an index outside them marks none, and
+  // then no switch goes in front.
+  if (!IsScale(scale)) {
     return std::string();
   }
   return std::string("/x") + static_cast<char>('0' + scale) + ' ';

@@ -45,8 +45,8 @@ std::string BuildFileArguments(const std::vector<std::string>& rows);
 bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
                       MessageBoxes& boxes, const PathSyntax& syntax = kNativePaths);
 
-// The note-name switch for note-name index `scale` (0, 1, 2) followed by one blank:
-// "/x0 ", "/x1 ", "/x2 ".
+// The note-name switch for note-name index `scale` (kNoteNameItems' positions, 0 to
+// kHighestScale) followed by one blank: "/x0 ", "/x1 ", "/x2 "; empty for another index.
 std::string NoteNameSwitch(int scale);
 
 // The longest command line the system passes to a program, in its own units with the

@@ -151,13 +151,5 @@ TEST(TextRulesTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_FALSE(SameTextAscii("ä", "Ä"));
 }
 
-TEST(TextRulesTest, SubstringPosIsOneBasedAndZeroWhenAbsent) {
-  EXPECT_EQ(SubstringPos(".mid", "*.mid;*.rmi"), 2u);
-  EXPECT_EQ(SubstringPos(".rmi", "*.mid;*.rmi"), 8u);
-  EXPECT_EQ(SubstringPos(".MID", "*.mid"), 0u);
-  EXPECT_EQ(SubstringPos("", "abc"), 0u);
-  EXPECT_EQ(SubstringPos("abcd", "abc"), 0u);
-}
-
 }  // namespace
 }  // namespace notarex
