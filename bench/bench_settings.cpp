@@ -69,7 +69,7 @@ void BM_SettingsFileLoadSave(benchmark::State& state) {
   const std::string path = folder.path() + "/notarex-runner.ini";
   std::ofstream(path, std::ios::binary) << SettingsFileOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Settings settings = notarex::LoadSettings(path, 246, 299, "/opt/notarex/");
+    Settings settings = notarex::LoadSettings(path, "/opt/notarex/").WithWindowSize(246, 299);
     settings.top ^= 1;  // a moved window, so that every save changes the file
     if (!notarex::SaveSettings(path, settings).written) {
       state.SkipWithError("the settings file was not written");
@@ -91,8 +91,8 @@ void BM_SettingsStoreLoadSave(benchmark::State& state) {
     benchmark::DoNotOptimize(store.ReadInteger("Window", "Left", 100));
     benchmark::DoNotOptimize(store.ReadInteger("Window", "Height", 246));
     benchmark::DoNotOptimize(store.ReadInteger("Window", "Width", 299));
-    benchmark::DoNotOptimize(store.ReadString("Setting", "OutputFolder", "/opt/"));
-    benchmark::DoNotOptimize(store.ReadString("Setting", "notarexPath", ""));
+    benchmark::DoNotOptimize(store.FindValue("Setting", "OutputFolder").value_or("/opt/"));
+    benchmark::DoNotOptimize(store.FindValue("Setting", "notarexPath").value_or(""));
     benchmark::DoNotOptimize(store.ReadBool("Setting", "StayOnTop", false));
     benchmark::DoNotOptimize(store.ReadBool("Setting", "AutoClose", true));
     benchmark::DoNotOptimize(store.ReadBool("Setting", "IconCnv", true));

@@ -19,37 +19,34 @@ if(TARGET notarex)
   install(TARGETS notarex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# Manual pages, the changelog and the metadata carry the project's version; the manual
-# pages and the changelog are compressed as Debian expects (gzip -9n, reproducible).
+# The changelog and the metadata carry the project's version; the changelog is
+# compressed as Debian expects (gzip -9n, reproducible).
 set(NOTAREX_GENERATED ${CMAKE_BINARY_DIR}/install-files)
 configure_file(${CMAKE_SOURCE_DIR}/resources/${NOTAREX_APPSTREAM_ID}.metainfo.xml
                ${NOTAREX_GENERATED}/${NOTAREX_APPSTREAM_ID}.metainfo.xml @ONLY)
-set(NOTAREX_COMPRESSED)
-foreach(page notarex.1 notarex-runner.1)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${NOTAREX_GENERATED}/${page} @ONLY)
-  list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/${page})
-endforeach()
-# The Japanese manual pages, as Debian ships translated pages (man/ja/).
-foreach(page notarex.1 notarex-runner.1)
-  configure_file(${CMAKE_SOURCE_DIR}/man/ja/${page} ${NOTAREX_GENERATED}/ja/${page} @ONLY)
-  list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/ja/${page})
-endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog ${NOTAREX_GENERATED}/changelog @ONLY)
-list(APPEND NOTAREX_COMPRESSED ${NOTAREX_GENERATED}/changelog)
-set(NOTAREX_COMPRESSED_OUTPUTS)
-foreach(file ${NOTAREX_COMPRESSED})
-  add_custom_command(OUTPUT ${file}.gz
-                     COMMAND gzip -9nkf ${file}
-                     DEPENDS ${file}
-                     VERBATIM)
-  list(APPEND NOTAREX_COMPRESSED_OUTPUTS ${file}.gz)
-endforeach()
-add_custom_target(notarex_install_files ALL DEPENDS ${NOTAREX_COMPRESSED_OUTPUTS})
+add_custom_command(OUTPUT ${NOTAREX_GENERATED}/changelog.gz
+                   COMMAND gzip -9nkf ${NOTAREX_GENERATED}/changelog
+                   DEPENDS ${NOTAREX_GENERATED}/changelog
+                   VERBATIM)
+add_custom_target(notarex_install_files ALL DEPENDS ${NOTAREX_GENERATED}/changelog.gz)
 
-install(FILES ${NOTAREX_GENERATED}/notarex.1.gz ${NOTAREX_GENERATED}/notarex-runner.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${NOTAREX_GENERATED}/ja/notarex.1.gz ${NOTAREX_GENERATED}/ja/notarex-runner.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+# The manual pages (English, and Japanese in man/ja/ as Debian ships translated pages)
+# carry the version and name the folders of the guide, the .mus format and the
+# catalogs under the prefix they are installed into, which `cmake --install --prefix`
+# may choose only then: they are filled in and compressed at install time
+# (cmake/InstallManualPages.cmake).
+find_program(NOTAREX_GZIP gzip REQUIRED)
+install(CODE "
+  set(NOTAREX_MAN_SOURCE \"${CMAKE_SOURCE_DIR}/man\")
+  set(NOTAREX_MAN_WORK \"${NOTAREX_GENERATED}/man\")
+  set(NOTAREX_MAN_VERSION \"${PROJECT_VERSION}\")
+  set(NOTAREX_MAN_DOC_DIR \"${NOTAREX_DOC_DIR}\")
+  set(NOTAREX_MAN_LOCALE_DIR \"${CMAKE_INSTALL_LOCALEDIR}\")
+  set(NOTAREX_MAN_MAN_DIR \"${CMAKE_INSTALL_MANDIR}\")
+  set(NOTAREX_MAN_GZIP \"${NOTAREX_GZIP}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallManualPages.cmake\")
+")
 install(FILES ${CMAKE_SOURCE_DIR}/resources/notarex-runner.html
               ${CMAKE_SOURCE_DIR}/docs/mus-format.md
               ${CMAKE_SOURCE_DIR}/SECURITY.md
@@ -67,5 +64,14 @@ install(FILES ${NOTAREX_GENERATED}/${NOTAREX_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# Everything the install rules take from the build folder: `cmake --build <build>
+# --target notarex_installable` (scripts/setup-and-run.sh builds it) leaves a build that
+# `cmake --install` installs whole.
+add_custom_target(notarex_installable)
+add_dependencies(notarex_installable notarex-runner notarex_install_files notarex_catalogs)
+if(TARGET notarex)
+  add_dependencies(notarex_installable notarex)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

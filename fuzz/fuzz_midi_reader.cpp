@@ -2,11 +2,11 @@
 // be read or refused without a crash, a hang or memory beyond a bound of its size, and
 // what is written must be a .mus text that holds to its format (MusOutputCheck); a
 // refused input writes nothing.
-// An input is one byte that chooses the note-name style (its value modulo 3: Italian,
-// English, German) and then the MIDI file, so that each input is written and checked
-// once, in one style, and every style gets its share (fuzz/cut_seeds.py gives the seeds
-// that byte). A finding's MIDI file is the input without its first byte.
-// Each track that reads without an error is also paired in a window of 64 notes, which
+// An input is one byte that chooses the note-name style (its value modulo the number of
+// styles, in kNoteNameStyles' order: Italian, English, German) and then the MIDI file, so that each
+// input is written and checked once, in one style, and every style gets its share
+// (fuzz/cut_seeds.py gives the seeds that byte). A finding's MIDI file is the input without its
+// first byte. Each track that reads without an error is also paired in a window of 64 notes, which
 // makes the look-ahead for the ends run whenever 64 notes wait behind one: it must hand out the
 // same notes as the full window.
 // An input whose size is a multiple of 8 is also written in pieces of 1 to 5 notes, and
@@ -42,10 +42,6 @@
 #include "tools/notarex/program/program_io.h"
 
 namespace {
-
-constexpr notarex::midi::NoteNameStyle kStyles[] = {notarex::midi::NoteNameStyle::Italian,
-                                                    notarex::midi::NoteNameStyle::English,
-                                                    notarex::midi::NoteNameStyle::German};
 
 // The notes of a track in the order handed out, folded into one number.
 std::uint64_t NotesDigest(notarex::midi::NoteDurations& durations,
@@ -176,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) {
     return 0;
   }
-  const NoteNameStyle style = kStyles[data[0] % 3];
+  const NoteNameStyle style = kNoteNameStyles[data[0] % kNoteNameStyles.size()].style;
   if (size % 1024 == 512) {
     CompareWorkers(data + 1, size - 1, style);
   }

@@ -13,8 +13,9 @@ cd "$source_dir"
 
 extract() {
   # The order of the files and the options make the same .pot on every machine; the
-  # creation date is left out for the same reason.
-  find tools/notarex -name '*.cpp' | LC_ALL=C sort |
+  # creation date is left out for the same reason. Headers count too: the table of
+  # note-name styles (midi/note_names.h) holds the help text of each style.
+  find tools/notarex \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort |
     xgettext --files-from=- --from-code=UTF-8 --language=C++ --no-wrap --sort-by-file \
       --add-location=file --package-name=notarex --msgid-bugs-address=developers@notarex-runner.invalid \
       --keyword= --keyword=Tr --keyword=TrLater --keyword=TrPlural:1,2 \

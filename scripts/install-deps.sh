@@ -2,10 +2,13 @@
 # Installs the Debian 12 packages of the project, the one list that the scripts and CI
 # use: the base group (building, running, testing, benchmarks, fuzzing) always, and the
 # groups named as arguments (xvfb and openbox are in the base group: a test places a
-# window under a real window manager; so is xdotool: a test answers a dialog there):
+# window under a real window manager; so is xdotool: a test answers a dialog there; and
+# weston with qt6-wayland: tests/wayland/wayland_session_check.sh runs the program on a
+# headless Wayland compositor):
 #   ci           what CI needs besides (the formatting check and its file list, and
 #                diffoscope for the reproducibility check)
-#   package      what building and checking the Debian package needs
+#   package      what building and checking the Debian package needs, and its apt
+#                repository (apt-ftparchive, gpg, xz)
 #   screenshots  what scripts/take-screenshots.sh needs besides (keyboard scripting,
 #                screen capture, the Japanese locale), and the notification daemon of
 #                scripts/take-notification-screenshots.sh
@@ -38,9 +41,12 @@ base=(
   xauth
   openbox
   xdotool
+  weston
+  qt6-wayland
   clang
   libclang-rt-14-dev
   python3-jsonschema
+  python3-yaml
   devscripts
 )
 ci=(
@@ -53,6 +59,9 @@ package=(
   lintian
   desktop-file-utils
   appstream
+  apt-utils
+  gnupg
+  xz-utils
 )
 screenshots=(
   xdotool

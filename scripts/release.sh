@@ -20,8 +20,18 @@
 #       (osslsigncode remove-signature) gives back the unsigned programs of the
 #       reproducible build, and the installer as makensis wrote it: checked here.
 #   NOTAREX_GPG_KEY  a key of the caller's keyring: SHA256SUMS.asc, an armoured detached
-#       OpenPGP signature of SHA256SUMS.
+#       OpenPGP signature of SHA256SUMS; and dist/apt/, the signed apt repository of the
+#       package (scripts/apt-repository.sh: suite stable, component main, its Release
+#       signed with this key, the public key as notarex-runner.gpg and the deb822 source
+#       notarex-runner.sources), whose Release is dated with the release time.
+#       NOTAREX_APT_URL is the address it is published at (default: file: and
+#       dist/apt), NOTAREX_APT_PREVIOUS an earlier release's repository whose packages
+#       it keeps, so that users may still fetch the versions they have.
 # Without them, the files are not signed, and the release says so on one line each.
+# dist/winget/: the winget manifest of the installer (scripts/winget-manifest.py, checked
+# by tests/release/winget_check.py against schemas/winget/), naming the installer in
+# dist/ (signed, when it is) by its SHA-256 at NOTAREX_WINGET_URL/<installer>, the address
+# the release's files are published at (default: the project's site).
 #   bash scripts/release.sh
 set -euo pipefail
 
@@ -72,6 +82,19 @@ signing_settings() {
     fi
   else
     echo "release: SHA256SUMS will not be signed (NOTAREX_GPG_KEY is not set)"
+  fi
+  if [ -n "${NOTAREX_APT_PREVIOUS:-}" ]; then
+    if [ ! -f "$NOTAREX_APT_PREVIOUS/dists/stable/InRelease" ]; then
+      echo "release: NOTAREX_APT_PREVIOUS names no apt repository (no dists/stable/InRelease)" >&2
+      return 1
+    fi
+    # The release removes dist/ first.
+    case $(realpath -- "$NOTAREX_APT_PREVIOUS")/ in
+      "$(realpath -m -- dist)"/*)
+        echo "release: NOTAREX_APT_PREVIOUS lies in dist/, which the release replaces: copy it elsewhere" >&2
+        return 1
+        ;;
+    esac
   fi
 }
 
@@ -145,6 +168,25 @@ sign_checksums() {
   echo "release: signed SHA256SUMS (SHA256SUMS.asc)"
 }
 
+# Writes and checks $1/winget/, the winget manifest of the installer in $1 of version $2,
+# where the release holds one.
+write_winget_manifest() {
+  local dist=$1 version=$2 setup url epoch
+  setup=$dist/notarex-runner-$version-setup.exe
+  [ -f "$setup" ] || return 0
+  url=${NOTAREX_WINGET_URL:-https://notarex-runner.invalid/download/$version}
+  if [ -z "${NOTAREX_WINGET_URL:-}" ]; then
+    echo "release: the winget manifest names $url (NOTAREX_WINGET_URL is not set)"
+  fi
+  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+  python3 scripts/winget-manifest.py "$setup" "$dist/winget" --version "$version" --url "$url" \
+    --release-date "$(date -u -d "@$epoch" +%F)"
+  python3 tests/release/winget_check.py "$dist/winget" --installer "$setup" >/dev/null || {
+    python3 tests/release/winget_check.py "$dist/winget" --installer "$setup" >&2
+    return 1
+  }
+}
+
 main() {
   cd "$(dirname "$0")/.."
   local version
@@ -199,7 +241,14 @@ main() {
   (cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
   if [ -n "${NOTAREX_GPG_KEY:-}" ]; then
     sign_checksums dist
+    bash scripts/apt-repository.sh dist/apt dist/"$(basename "$deb")"
+    echo "release: dist/apt is signed by the key" \
+      "$(gpg --batch --with-colons --list-keys -- "$NOTAREX_GPG_KEY" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'):" \
+      "publish this fingerprint with the release"
+  else
+    echo "release: no apt repository (NOTAREX_GPG_KEY is not set)"
   fi
+  write_winget_manifest dist "$version"
   echo "== dist/"
   (cd dist && ls -l)
 }

@@ -2,11 +2,13 @@
 # Installs what is missing, builds, and converts a few sample MIDI files the way a
 # drop on the program's icon does: the files are the front-end's arguments, and it
 # launches the converter in the folder of the first one without showing its window.
+# It builds the two programs and what installing them takes (the target
+# notarex_installable), so that `cmake --install build --prefix ~/.local` follows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-BUILD_TARGETS="notarex-runner notarex" bash scripts/build.sh build
+BUILD_TARGETS=notarex_installable bash scripts/build.sh build
 
 settings="$root/build/notarex-runner.ini"
 if [ ! -e "$settings" ]; then

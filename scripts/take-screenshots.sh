@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the surfaces that show Japanese text - each menu, the overwrite
-# question, the add dialog and the folder chooser - under ja_JP.UTF-8 and C.UTF-8.
+# question, the add dialog and the folder chooser - under ja_JP.UTF-8 and C.UTF-8, and
+# of the About box with its frame at scale 1 and at QT_SCALE_FACTOR=2 (about-box.png,
+# about-box-scale-2.png), where its picture is the icon's 64 x 64 image.
 # Runs the real program on a virtual screen (Xvfb) with the openbox window manager and
 # drives it with xdotool, as a user would with the keyboard.
 #
@@ -116,3 +118,46 @@ for locale in ja_JP.UTF-8 C.UTF-8; do
   wait "$runner" || true
   runner=""
 done
+
+# The About box on its own, with the window manager's frame, on a screen scaled by $2.
+about_box_shot() {
+  local name=$1 scale=$2
+  home="$work/about-$scale/ホームフォルダー"
+  mkdir -p "$home/bin" "$home/config" "$home/runtime"
+  chmod 700 "$home/runtime"
+  cp "$build/notarex-runner" "$build/notarex" "$home/bin/"
+  printf '[Window]\r\nTop=30\r\nLeft=30\r\n[Setting]\r\nnotarexPath=%s\r\nIconCnv=0\r\n' \
+    "$home/bin/notarex" >"$home/bin/notarex-runner.ini"
+  (cd "$home" &&
+    exec env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+      HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+      LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 QT_SCALE_FACTOR="$scale" "$home/bin/notarex-runner") &
+  runner=$!
+  wait_for xdotool search --onlyvisible --pid "$runner"
+  window=$(xdotool search --onlyvisible --pid "$runner" | head -1)
+  xdotool windowactivate --sync "$window"
+  wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = '$window' ]"
+  xdotool key --clearmodifiers alt+h a
+  wait_for xdotool search --all --onlyvisible --pid "$runner" --name "バージョン情報"
+  local box
+  box=$(xdotool search --all --onlyvisible --pid "$runner" --name "バージョン情報" | head -1)
+  # The box's frame: its client area widened by the extents openbox gives it.
+  wait_for sh -c "xprop -id $box _NET_FRAME_EXTENTS | grep -q ="
+  local info x y width height left right top bottom
+  info=$(xwininfo -id "$box")
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  width=$(awk '/Width:/ {print $NF}' <<<"$info")
+  height=$(awk '/Height:/ {print $NF}' <<<"$info")
+  IFS=', ' read -r left right top bottom <<<"$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  settle_screen "$work/screen.png" 40 0.1
+  palette_png "$work/screen.png" "$out/$name.png" \
+    -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+    +repage +dither -colors 128
+  xdotool key Escape Return
+  kill "$runner" 2>/dev/null || true
+  wait "$runner" || true
+  runner=""
+}
+about_box_shot about-box 1
+about_box_shot about-box-scale-2 2

@@ -30,6 +30,11 @@ void PlaceAutoSized(QLabel* label, int left, int top) {
   label->setGeometry(left, top, metrics.horizontalAdvance(label->text()), metrics.height());
 }
 
+// The device pixel ratio of the picture MainIconPixmap gives for a screen's ratio.
+qreal PictureRatio(qreal screenRatio) {
+  return screenRatio <= 1.0 ? 1.0 : screenRatio;
+}
+
 }  // namespace
 
 TReadOnlyLine::TReadOnlyLine(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
@@ -139,6 +144,10 @@ void TAboutBox::setVisible(bool visible) {
     if (HomePage->text().isEmpty()) {
       HomePage->setText(QString::fromUtf8(kHomePage));
       EMail->setText(QString::fromUtf8(kEMail));
+    }
+    // The picture for the screen's scaling, sharp at every scale.
+    if (ProgramIcon->pixmap().devicePixelRatio() != PictureRatio(devicePixelRatioF())) {
+      ProgramIcon->setPixmap(MainIconPixmap(devicePixelRatioF()));
     }
     // Every display starts alike: no selection, text from its start, focus on the
     // first line, the box in the middle of the screen.

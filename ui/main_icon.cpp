@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QtMath>
 
 // The resources are compiled into a static library; register them before first use.
 // (Q_INIT_RESOURCE declares a global function, so this stays outside any namespace.)
@@ -27,11 +28,37 @@ QByteArray MainIconBytes() {
   return file.readAll();
 }
 
-QPixmap MainIconPixmap() {
+QPixmap MainIconPixmap(qreal devicePixelRatio) {
   QByteArray bytes = MainIconBytes();
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
-  return QPixmap::fromImage(reader.read());
+  const QImage first = reader.read();
+  if (devicePixelRatio <= 1.0) {
+    return QPixmap::fromImage(first);
+  }
+  const int wanted = qCeil(32 * devicePixelRatio);
+  QImage best;
+  for (int index = 1; index < reader.imageCount(); ++index) {
+    if (!reader.jumpToImage(index)) {
+      continue;
+    }
+    const QImage image = reader.read();
+    if (image.width() >= wanted && image.depth() == 32 &&
+        (best.isNull() || image.width() < best.width())) {
+      best = image;
+    }
+  }
+  if (best.isNull()) {
+    return QPixmap::fromImage(first);
+  }
+  if (best.width() != wanted) {
+    // Premultiplied, so that transparent pixels lend no colour to the edges.
+    best = best.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+               .scaled(wanted, wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  QPixmap picture = QPixmap::fromImage(best);
+  picture.setDevicePixelRatio(devicePixelRatio);
+  return picture;
 }
 
 QIcon MainIcon() {

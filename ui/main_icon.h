@@ -9,9 +9,10 @@
 
 namespace notarex {
 
-// The program icon MAINICON: one 32 x 32 image in 16 colours, kept in the resources as
-// an ICO file (resources/mainicon.ico, drawn by resources/make_icon.py). The application,
-// the main window and the About box all show these same bytes.
+// The program icon MAINICON: one 32 x 32 image in 16 colours, followed by true-colour
+// images of 16 to 256 pixels for scaled screens, kept in the resources as an ICO file
+// (resources/mainicon.ico, drawn by resources/make_icon.py). The application, the main
+// window and the About box all show these same bytes.
 
 // The resource path of the icon file.
 inline constexpr const char* kMainIconPath = ":/MAINICON";
@@ -22,8 +23,12 @@ QByteArray MainIconBytes();
 // The icon for the application and the main window.
 QIcon MainIcon();
 
-// The icon's one 32 x 32 image, for the About box.
-QPixmap MainIconPixmap();
+// The About box's 32 x 32 picture for a screen of `devicePixelRatio` device pixels per
+// logical pixel: at 1 (or less) the icon's first image, the 32 x 32 one in 16 colours;
+// on a scaled screen the file's smallest true-colour image of at least 32 x ratio
+// pixels, scaled down smoothly where it is larger, carrying that ratio, so that the
+// picture stays sharp instead of the 32 x 32 image enlarged.
+QPixmap MainIconPixmap(qreal devicePixelRatio = 1.0);
 
 // Makes MainIcon() the application's window icon, which every window and box without
 // an icon of its own shows, unless the application has one already; only then is the

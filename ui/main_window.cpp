@@ -18,6 +18,7 @@
 #include "core/launch/batch_run.h"
 #include "core/settings/settings_location_probe.h"
 #include "core/text/path_rules.h"
+#include "platform/session/window_system.h"
 #include "ui/dropped_files.h"
 #include "ui/folder_dlg.h"
 #include "ui/input_list.h"
@@ -34,7 +35,8 @@ TForm1::TForm1(const TForm1Startup& startup, const TForm1Services& services, QWi
       startup_(startup),
       services_(services),
       ui_(BuildTForm1Layout(*this, services.fileChooser, services.folderBrowser)),
-      frame_(*this),
+      windowSystem_(CurrentWindowSystem()),
+      frame_(*this, windowSystem_.tellsWindowPlace),
       midiFiles_(ui_.OpenDialog1->Filter) {
   ConnectHandlers();
   FormCreate();
@@ -85,6 +87,9 @@ void TForm1::FormCreate() {
   const notarex::Settings settings = start.stored.WithWindowSize(outer.height(), outer.width());
   frame_.SetOuterBounds(QRect(settings.left, settings.top, settings.width, settings.height));
   ShowOptions(settings, ui_);
+  // The converter-path dialog opens in the program's own folder, where an installed
+  // converter sits, rather than in whatever folder the program was started from.
+  ui_.OpenDialog2->InitialDir = notarex::ExtractFilePath(startup_.programPath);
   InteractiveStart();
 }
 
@@ -98,7 +103,7 @@ void TForm1::InteractiveStart() {
   if (!notarex::FileExists(ui_.OpenDialog2->FileName)) {
     MMnotarexPathClick();
   }
-  SetStaysOnTop(*this, ui_.MMStayOnTop->isChecked());
+  SetStaysOnTop(*this, ui_.MMStayOnTop->isChecked(), windowSystem_.keepsWindowInFront);
   AppendRows(notarex::AcceptedArguments(startup_.arguments));
 }
 
@@ -230,7 +235,7 @@ void TForm1::MMCnvx2Click() {
 
 void TForm1::MMStayOnTopClick() {
   // The menu has already toggled the mark; the window follows it.
-  SetStaysOnTop(*this, ui_.MMStayOnTop->isChecked());
+  SetStaysOnTop(*this, ui_.MMStayOnTop->isChecked(), windowSystem_.keepsWindowInFront);
 }
 
 void TForm1::MMCnvCloseClick() {}  // the check item has inverted its own mark

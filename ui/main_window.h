@@ -13,6 +13,7 @@
 #include "core/launch/start_decision.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/file_chooser.h"
+#include "platform/session/window_system.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_frame.h"
 
@@ -114,6 +115,7 @@ class TForm1 : public QMainWindow {
   TForm1Startup startup_;
   TForm1Services services_;
   TForm1Components ui_;
+  WindowSystem windowSystem_;
   WindowFrame frame_;
   // The input filter test of the paths that enter the list by drop or as arguments.
   notarex::MidiFileFilter midiFiles_;

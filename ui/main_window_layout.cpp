@@ -83,13 +83,13 @@ void BuildMenu(QMainWindow& window, TForm1Components& ui) {
   ui.MMScale->menuAction()->setObjectName(QStringLiteral("MMScale"));
   auto* scaleGroup = new QActionGroup(&window);
   scaleGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-  ui.MMCnvx0 = NewCheckItem(ui.MMScale, "MMCnvx0", "イタリア系(&0)");
-  ui.MMCnvx1 = NewCheckItem(ui.MMScale, "MMCnvx1", "英米系(&1)");
-  ui.MMCnvx2 = NewCheckItem(ui.MMScale, "MMCnvx2", "独系(&2)");
-  for (QAction* item : {ui.MMCnvx0, ui.MMCnvx1, ui.MMCnvx2}) {
+  for (std::size_t position = 0; position < kNoteNameItems.size(); ++position) {
+    QAction* item =
+        NewCheckItem(ui.MMScale, kNoteNameItems[position].name, kNoteNameItems[position].caption);
     scaleGroup->addAction(item);
+    ui.*kNoteNameFields[position] = item;
   }
-  ui.MMCnvx0->setChecked(true);
+  (ui.*kNoteNameFields[0])->setChecked(true);
   ui.Bar03 = NewSeparator(ui.Setting1, "Bar03");
   ui.MMStayOnTop = NewCheckItem(ui.Setting1, "MMStayOnTop", "常に手前に表示(&T)");
   ui.MMCnvClose = NewCheckItem(ui.Setting1, "MMCnvClose", "notarex実行後終了(&E)");

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
+
+#include "core/settings/note_name_items.h"
 
 class QAction;
 class QLabel;
@@ -56,6 +60,13 @@ struct TForm1Components {
   QAction* N1 = nullptr;
   QAction* MMExecute = nullptr;
 };
+
+// The note-name items' components in the order of their positions (kNoteNameItems): the
+// position of an item under MMScale is Scale.
+inline constexpr QAction* TForm1Components::*kNoteNameFields[] = {
+    &TForm1Components::MMCnvx0, &TForm1Components::MMCnvx1, &TForm1Components::MMCnvx2};
+static_assert(std::size(kNoteNameFields) == kNoteNameItems.size(),
+              "a component of TForm1Components for each of kNoteNameItems");
 
 // Builds the main window's widgets, menu and dialogs inside `window` as laid out, with the
 // layout's marks, position and size; connects no handler. The Enter key presses Button1.

@@ -1,20 +1,12 @@
 #include "ui/settings_homes.h"
 
 #include <QAction>
-#include <array>
+#include <cstddef>
 
 #include "ui/folder_dlg.h"
 #include "ui/open_dialog.h"
 
 namespace notarex {
-
-namespace {
-
-std::array<QAction*, 3> ScaleItems(const TForm1Components& ui) {
-  return {ui.MMCnvx0, ui.MMCnvx1, ui.MMCnvx2};
-}
-
-}  // namespace
 
 void ShowOptions(const notarex::Settings& settings, const TForm1Components& ui) {
   ui.FolderDlg2->FolderName = settings.outputFolder;
@@ -22,9 +14,9 @@ void ShowOptions(const notarex::Settings& settings, const TForm1Components& ui) 
   ui.MMStayOnTop->setChecked(settings.stayOnTop);
   ui.MMCnvClose->setChecked(settings.autoClose);
   ui.MMIconCnv->setChecked(settings.iconCnv);
-  const std::array<QAction*, 3> scaleItems = ScaleItems(ui);
-  const bool known = settings.scale >= 0 && settings.scale < static_cast<int>(scaleItems.size());
-  scaleItems[known ? static_cast<std::size_t>(settings.scale) : 0]->setChecked(true);
+  const std::size_t position =
+      IsScale(settings.scale) ? static_cast<std::size_t>(settings.scale) : 0;
+  (ui.*kNoteNameFields[position])->setChecked(true);
 }
 
 notarex::Settings ShownOptions(const TForm1Components& ui) {
@@ -39,10 +31,9 @@ notarex::Settings ShownOptions(const TForm1Components& ui) {
 }
 
 int MarkedScale(const TForm1Components& ui) {
-  const std::array<QAction*, 3> scaleItems = ScaleItems(ui);
-  for (std::size_t index = 0; index < scaleItems.size(); ++index) {
-    if (scaleItems[index]->isChecked()) {
-      return static_cast<int>(index);
+  for (std::size_t position = 0; position < kNoteNameItems.size(); ++position) {
+    if ((ui.*kNoteNameFields[position])->isChecked()) {
+      return static_cast<int>(position);
     }
   }
   return 0;

@@ -4,8 +4,9 @@
 
 namespace notarex {
 
-void SetStaysOnTop(QWidget& window, bool onTop) {
-  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+void SetStaysOnTop(QWidget& window, bool onTop, bool keepsInFront) {
+  // Changing the flag there would only hide the window and show it again, for nothing.
+  if (!keepsInFront || window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
     return;
   }
   // Changing the flag makes Qt hide the window and create it anew.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/file_exists.h"
+#include "core/settings/note_name_items.h"
 #include "core/text/text_rules.h"
 
 namespace notarex {
@@ -87,9 +88,12 @@ std::string BuildFileArguments(const std::vector<std::string>& rows) {
 
 bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
                       MessageBoxes& boxes, const PathSyntax& syntax) {
-  std::string output = folder;
+  // The converter writes into the folder it works in, which the launch names by
+  // `folder`; a folder without its final delimiter names that same folder.
+  const std::string prefix = FolderPrefixForNames(folder, syntax);
+  std::string output = prefix;
   for (const std::string& row : rows) {
-    output.resize(folder.size());
+    output.resize(prefix.size());
     output += OutputNameOf(row, syntax);
     if (FileExists(output)) {
       return boxes.Show(kOverwriteQuestion, kConfirmCaption, MessageButtons::OkCancel) !=
@@ -100,9 +104,9 @@ bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& f
 }
 
 std::string NoteNameSwitch(int scale) {
-  // One of the three note-name styles is always marked; an index outside them marks
-  // none, and then no switch goes in front.
-  if (scale < 0 || scale > 2) {
+  // One of the note-name items is always marked; an index outside them marks none, and
+  // then no switch goes in front.
+  if (!IsScale(scale)) {
     return std::string();
   }
   return std::string("/x") + static_cast<char>('0' + scale) + ' ';

@@ -38,13 +38,15 @@ class MidiFileFilter {
 // Each row in double quotes, rows separated by one blank; empty for no rows.
 std::string BuildFileArguments(const std::vector<std::string>& rows);
 
-// Asks once, at the first row whose output name exists as a file in `folder` (used
-// unchanged, the name appended directly). False only when the user answered Cancel.
+// Asks once, at the first row whose output name exists as a file in `folder`, the
+// converter's working folder: the name is appended directly when `folder` ends in a
+// delimiter (or is empty: the current folder), else after the folder delimiter
+// (FolderPrefixForNames). False only when the user answered Cancel.
 bool ConfirmOverwrite(const std::vector<std::string>& rows, const std::string& folder,
                       MessageBoxes& boxes, const PathSyntax& syntax = kNativePaths);
 
-// The note-name switch for note-name index `scale` (0, 1, 2) followed by one blank:
-// "/x0 ", "/x1 ", "/x2 ".
+// The note-name switch for note-name index `scale` (kNoteNameItems' positions, 0 to
+// kHighestScale) followed by one blank: "/x0 ", "/x1 ", "/x2 "; empty for another index.
 std::string NoteNameSwitch(int scale);
 
 // The longest command line the system passes to a program, in its own units with the

@@ -7,7 +7,7 @@ namespace notarex {
 StartSettings ReadStartSettings(const SettingsLocation& location) {
   StartSettings start{.location = location, .stored = {}, .readError = std::nullopt};
   try {
-    start.stored = ReadSettings(location.settingsPath, location.defaultOutputFolder);
+    start.stored = LoadSettings(location.settingsPath, location.defaultOutputFolder);
   } catch (const SettingsFileError& error) {
     start.readError = error.what();
     start.stored = StoredSettings{};

@@ -38,7 +38,7 @@ struct StartDecision {
   StartSettings settings;
 };
 
-// Reads the settings file of `location` (ReadSettings) with the place's defaults.
+// Reads the settings file of `location` (LoadSettings) with the place's defaults.
 StartSettings ReadStartSettings(const SettingsLocation& location);
 
 // Decides the start from the settings of `location` and the command-line arguments: a

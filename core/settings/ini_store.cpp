@@ -105,11 +105,6 @@ std::optional<std::string_view> IniStore::FindValue(std::string_view section,
   return line.substr(line.find('=') + 1);
 }
 
-std::string IniStore::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
-  return std::string(FindValue(section, key).value_or(defaultValue));
-}
-
 std::int32_t IniStore::ReadInteger(std::string_view section, std::string_view key,
                                    std::int32_t defaultValue) const {
   const std::optional<std::string_view> value = FindValue(section, key);

@@ -38,8 +38,6 @@ class IniStore {
   // nothing when either is missing. An empty value is a value.
   std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
 
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view defaultValue) const;
   // A whole number as ReadIniInteger reads it; the default when missing or unreadable.
   std::int32_t ReadInteger(std::string_view section, std::string_view key,
                            std::int32_t defaultValue) const;

@@ -5,6 +5,7 @@
 
 #include "core/settings/ini_number.h"
 #include "core/settings/ini_store.h"
+#include "core/settings/note_name_items.h"
 #include "core/settings/settings_file_io.h"
 #include "core/settings/settings_text.h"
 #include "core/text/path_rules.h"
@@ -37,7 +38,7 @@ Settings StoredSettings::WithWindowSize(std::int32_t outerHeight, std::int32_t o
   return sized;
 }
 
-StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder) {
+StoredSettings LoadSettings(const std::string& settingsPath, const std::string& programFolder) {
   const std::optional<std::string> bytes = ReadSettingsFileBytes(settingsPath);
   if (!bytes) {
     throw SettingsFileError(OpenErrorMessage(settingsPath));
@@ -68,14 +69,9 @@ StoredSettings ReadSettings(const std::string& settingsPath, const std::string& 
   settings.autoClose = store.ReadBool(kSetting, "AutoClose", true);
   settings.iconCnv = store.ReadBool(kSetting, "IconCnv", true);
   const std::int32_t scale = store.ReadInteger(kSetting, "Scale", 0);
-  // A hand-edited Scale outside the three note-name styles falls back to the default.
-  settings.scale = (scale >= 0 && scale <= 2) ? scale : 0;
+  // A hand-edited Scale outside the note-name items falls back to the default.
+  settings.scale = IsScale(scale) ? scale : 0;
   return stored;
-}
-
-Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
-                      std::int32_t outerWidth, const std::string& programFolder) {
-  return ReadSettings(settingsPath, programFolder).WithWindowSize(outerHeight, outerWidth);
 }
 
 SettingsSaveResult SaveSettings(const std::string& settingsPath, const Settings& settings) {

@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-// The persisted options and window bounds, and their settings file beside the program.
+// The persisted options and window bounds, and their settings file: beside the program,
+// or in the user's configuration folder, as ChooseSettingsLocation decides
+// (settings_location.h).
 
 namespace notarex {
 
@@ -18,7 +20,7 @@ struct Settings {
   bool stayOnTop = false;
   bool autoClose = true;
   bool iconCnv = true;
-  int scale = 0;  // 0 Italian, 1 English/American, 2 German
+  int scale = 0;  // the position of a note-name item (note_name_items.h): 0 Italian, ...
 
   bool operator==(const Settings&) const = default;
 };
@@ -62,14 +64,13 @@ struct StoredSettings {
   bool operator==(const StoredSettings&) const = default;
 };
 
-// Reads the settings file at `settingsPath` (a missing file gives all defaults).
-// `programFolder` (with its trailing delimiter) is the default of OutputFolder. A Scale
-// outside 0..2 reads as 0. Throws SettingsFileError when an existing file cannot be read.
-StoredSettings ReadSettings(const std::string& settingsPath, const std::string& programFolder);
-
-// ReadSettings with `outerHeight`/`outerWidth` as the defaults of Height/Width.
-Settings LoadSettings(const std::string& settingsPath, std::int32_t outerHeight,
-                      std::int32_t outerWidth, const std::string& programFolder);
+// Reads the settings file at `settingsPath` (a missing file gives all defaults), the one
+// reader of the file: at the start, before there is a window, so Height and Width wait
+// for the window's size (StoredSettings::WithWindowSize). `programFolder` (with its
+// trailing delimiter) is the default of OutputFolder. A Scale that is no note-name
+// item's position (IsScale) reads as 0. Throws SettingsFileError when an existing file
+// cannot be read.
+StoredSettings LoadSettings(const std::string& settingsPath, const std::string& programFolder);
 
 // Rereads the file, writes Version and the ten fields and replaces the file as a whole;
 // a failure leaves the old file unchanged. The paths are stored in the system's ANSI

@@ -83,6 +83,17 @@ std::string IncludeTrailingDelimiter(std::string_view path, const PathSyntax& sy
   return result;
 }
 
+std::string FolderPrefixForNames(std::string_view folder, const PathSyntax& syntax) {
+  if (folder.empty()) {
+    return std::string();
+  }
+  const std::size_t last = LastDelimiterOf(DelimiterChars(syntax) + '/', folder, syntax.codePage);
+  if (last == folder.size() - 1) {
+    return std::string(folder);
+  }
+  return std::string(folder) + syntax.delimiter;
+}
+
 std::string OutputNameOf(std::string_view inputPath, const PathSyntax& syntax) {
   return ChangeFileExt(ExtractFileName(inputPath, syntax), ".mus", syntax);
 }

@@ -59,6 +59,13 @@ bool HasTrailingDelimiter(std::string_view path, const PathSyntax& syntax = kNat
 std::string IncludeTrailingDelimiter(std::string_view path,
                                      const PathSyntax& syntax = kNativePaths);
 
+// The folder as the start of the names of the files in it (the folder the converter
+// works in): the folder delimiter is appended to a folder written without its final
+// one (a hand-edited "/home/u/out" or "C:\out"); an empty folder (the current one) and
+// one that ends in a delimiter, in a drive's ":" or, on Windows, in "/" (which Windows
+// takes as a delimiter too) stay as they are.
+std::string FolderPrefixForNames(std::string_view folder, const PathSyntax& syntax = kNativePaths);
+
 // Output name of an input file: its file-name part with the extension changed to ".mus".
 std::string OutputNameOf(std::string_view inputPath, const PathSyntax& syntax = kNativePaths);
 

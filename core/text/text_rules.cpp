@@ -57,12 +57,4 @@ bool SameTextAscii(std::string_view a, std::string_view b, CodePage codePage) {
   return true;
 }
 
-std::size_t SubstringPos(std::string_view needle, std::string_view haystack) {
-  if (needle.empty()) {
-    return 0;
-  }
-  const std::size_t at = haystack.find(needle);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
-
 }  // namespace notarex

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "core/text/code_page.h"
 
-// Letter case and substring rules for byte strings. Only the ASCII letters are
-// folded, and the text is stepped character by character, so multi-byte characters
-// pass unchanged even where a Shift-JIS trail byte equals an ASCII letter.
+// Letter case rules for byte strings. Only the ASCII letters are folded, and the text
+// is stepped character by character, so multi-byte characters pass unchanged even
+// where a Shift-JIS trail byte equals an ASCII letter.
 
 namespace notarex {
 
@@ -17,9 +16,5 @@ std::string AsciiUpperCase(std::string_view text, CodePage codePage = CodePage::
 
 // Equal when both texts are equal after folding ASCII letters to upper case.
 bool SameTextAscii(std::string_view a, std::string_view b, CodePage codePage = CodePage::Utf8);
-
-// 1-based position of the first occurrence of `needle` in `haystack`, byte by byte
-// and case-sensitive; 0 when there is none, and also for an empty `needle`.
-std::size_t SubstringPos(std::string_view needle, std::string_view haystack);
 
 }  // namespace notarex

@@ -58,21 +58,6 @@ QFont WindowFont() {
   return font;
 }
 
-QString WindowFontFamilyAmong(const QStringList& installed) {
-  const auto has = [&installed](const QString& family) {
-    return installed.contains(family, Qt::CaseInsensitive);
-  };
-  if (has(WindowFontFamily())) {
-    return WindowFontFamily();
-  }
-  for (const QString& substitute : WindowFontSubstitutes()) {
-    if (has(substitute)) {
-      return substitute;
-    }
-  }
-  return WindowFontFamily();
-}
-
 void InstallFontSubstitutions() {
   static bool installed = false;
   if (installed) {

@@ -26,12 +26,6 @@ QFont WindowFont();
 // loads it); a machine with none of them relies on the system's font fallback.
 QStringList WindowFontSubstitutes();
 
-// The family that the window font is drawn in on a system whose font database holds the
-// families `installed`: WindowFontFamily() itself when installed, else the first
-// installed of WindowFontSubstitutes(), else WindowFontFamily() (left to the system's
-// fallback). Case is ignored.
-QString WindowFontFamilyAmong(const QStringList& installed);
-
 // Registers WindowFontSubstitutes() for WindowFontFamily() with QFont. Call once at
 // start-up after the QApplication exists; later calls do nothing.
 void InstallFontSubstitutions();

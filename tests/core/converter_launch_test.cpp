@@ -193,12 +193,33 @@ TEST_F(ConfirmOverwriteTest, FolderNamedLikeTheOutputDoesNotCount) {
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
-TEST_F(ConfirmOverwriteTest, FolderIsUsedUnchanged) {
-  // Without a trailing delimiter the name is appended directly.
-  out_.Write("prefix-song.mus", "mus");
-  ScriptedBoxes boxes({MessageAnswer::Cancel});
-  EXPECT_FALSE(ConfirmOverwrite({"/in/song.mid"}, out_.Path() + "prefix-", boxes));
-  EXPECT_THAT(boxes.shown, SizeIs(1));
+// A hand-edited "OutputFolder=/home/u/out" names the folder the converter works in, and
+// the question looks there, not at "/home/u/outsong.mus"; the launch keeps the folder
+// as it was given.
+TEST_F(ConfirmOverwriteTest, FolderWithoutFinalDelimiterIsLookedInto) {
+  out_.Write("out/song.mus", "old");
+  const std::string folder = out_ / "out";
+  for (const MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
+    ScriptedBoxes boxes({answer});
+    RecordingLauncher launcher;
+    const ListRunResult result =
+        RunOnFileList({"/in/song.mid"}, folder, 0, "/bin/notarex", boxes, launcher);
+    ASSERT_THAT(boxes.shown, SizeIs(1));
+    EXPECT_EQ(boxes.shown[0].text, kOverwriteQuestion);
+    if (answer == MessageAnswer::Cancel) {
+      EXPECT_EQ(result, ListRunResult::Cancelled);
+      EXPECT_THAT(launcher.launches, IsEmpty());
+    } else {
+      EXPECT_EQ(result, ListRunResult::Launched);
+      ASSERT_THAT(launcher.launches, SizeIs(1));
+      EXPECT_EQ(launcher.launches[0].folder, std::optional<std::string>(folder));
+    }
+  }
+  // A file beside the folder that bears the folder's name and the output name is no output.
+  out_.Write("outother.mus", "beside");
+  ScriptedBoxes boxes;
+  EXPECT_TRUE(ConfirmOverwrite({"/in/other.mid"}, folder, boxes));
+  EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
 TEST_F(ConfirmOverwriteTest, RowsFollowTheGivenPathSyntax) {

@@ -147,7 +147,7 @@ TEST(WindowsSettingsTextTest, ShiftJisFileReadsAndWritesBackUnchanged) {
       "notarexPath=C:\\\x95\x5c\\notarex.exe\r\nStayOnTop=0\r\nAutoClose=1\r\nIconCnv=1\r\n"
       "Scale=0\r\n\r\n";
   Write(path, shiftJisFile);
-  const Settings loaded = LoadSettings(path, 1, 1, "C:\\");
+  const Settings loaded = LoadSettings(path, "C:\\").WithWindowSize(1, 1);
   EXPECT_EQ(loaded.outputFolder, "C:\\音楽\\");
   EXPECT_EQ(loaded.notarexPath, "C:\\表\\notarex.exe");
   ASSERT_TRUE(SaveSettings(path, loaded).written);
@@ -162,7 +162,7 @@ TEST(WindowsSettingsTextTest, PathOutsideTheCodePageIsStoredAsItsShortName) {
   const std::string korean = folder.Path() + "음악\\";
   fs::create_directory(fs::path(WideFromUtf8(korean)));
   Write(path, "[Setting]\r\nnotarexPath=C:\\\x95\x5c\\notarex.exe\r\n");
-  Settings settings = LoadSettings(path, 246, 299, "C:\\");
+  Settings settings = LoadSettings(path, "C:\\").WithWindowSize(246, 299);
   settings.outputFolder = korean;
   const SettingsSaveResult saved = SaveSettings(path, settings);
   ASSERT_TRUE(saved.written);
@@ -176,7 +176,7 @@ TEST(WindowsSettingsTextTest, PathOutsideTheCodePageIsStoredAsItsShortName) {
   EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
   })) << stored;
-  EXPECT_EQ(LoadSettings(path, 1, 1, "C:\\"), settings);
+  EXPECT_EQ(LoadSettings(path, "C:\\").WithWindowSize(1, 1), settings);
 }
 
 // A path that has no short name (it does not exist) is not stored in a lossy form: its
@@ -185,7 +185,7 @@ TEST(WindowsSettingsTextTest, PathWithoutAnyStorableFormIsLeftOut) {
   const TempFolder folder;
   const std::string path = folder.Path() + "notarex.ini";
   Write(path, "[Setting]\r\nOutputFolder=C:\\old\\\r\n");
-  Settings settings = LoadSettings(path, 246, 299, "C:\\");
+  Settings settings = LoadSettings(path, "C:\\").WithWindowSize(246, 299);
   settings.outputFolder = "C:\\없는 폴더\\";
   settings.scale = 2;
   const SettingsSaveResult saved = SaveSettings(path, settings);
@@ -193,7 +193,7 @@ TEST(WindowsSettingsTextTest, PathWithoutAnyStorableFormIsLeftOut) {
   EXPECT_EQ(saved.message, "ファイル " + path +
                                " に OutputFolder を保存できません "
                                "(システムの文字コードで表せない文字が含まれています)");
-  const Settings reloaded = LoadSettings(path, 1, 1, "C:\\");
+  const Settings reloaded = LoadSettings(path, "C:\\").WithWindowSize(1, 1);
   EXPECT_EQ(reloaded.outputFolder, "C:\\old\\");
   EXPECT_EQ(reloaded.scale, 2);
 }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "core/settings/ini_line.h"
 
 namespace notarex {
@@ -101,8 +104,8 @@ TEST(IniStoreTest, ShiftJisNamesFoldOnlyTheirAsciiLetters) {
 
 TEST(IniStoreTest, EmptyValueIsAValueButUnreadableNumbersGiveTheDefault) {
   const IniStore store = IniStore::FromBytes("[S]\nText=\nNumber=\nFlag=yes\nOn=-7\n");
-  EXPECT_EQ(store.ReadString("S", "Text", "default"), "");
-  EXPECT_EQ(store.ReadString("S", "Missing", "default"), "default");
+  EXPECT_EQ(store.FindValue("S", "Text"), std::optional<std::string_view>(""));
+  EXPECT_EQ(store.FindValue("S", "Missing"), std::nullopt);
   EXPECT_EQ(store.ReadInteger("S", "Number", 42), 42);
   EXPECT_TRUE(store.ReadBool("S", "Flag", true));
   EXPECT_FALSE(store.ReadBool("S", "Flag", false));

@@ -64,5 +64,22 @@ TEST(WindowsOverwriteTest, NoExistingOutputLaunchesWithoutAsking) {
             (std::vector<LaunchRequest>{{converter, "/x1 \"C:\\a.b\\song.mid\"", out.Path()}}));
 }
 
+// An output folder written without its final "\" (a hand-edited settings file) is the
+// folder the converter works in: its outputs are asked about, and the launch gets the
+// folder as it stands.
+TEST(WindowsOverwriteTest, FolderWithoutFinalDelimiterIsLookedInto) {
+  const TempFolder temp;
+  temp.Write("out\\曲.mus", "old");
+  const std::string folder = temp / "out";
+  ScriptedMessageBoxes boxes({MessageAnswer::Ok});
+  RecordingLauncher launcher;
+  const std::string converter = temp.Write("notarex.exe", "MZ");
+  EXPECT_EQ(RunOnFileList({"D:\\in\\曲.mid"}, folder, 0, converter, boxes, launcher),
+            ListRunResult::Launched);
+  EXPECT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(launcher.launches,
+            (std::vector<LaunchRequest>{{converter, "/x0 \"D:\\in\\曲.mid\"", folder}}));
+}
+
 }  // namespace
 }  // namespace notarex

@@ -109,6 +109,31 @@ TEST(PathRulesTest, TrailingDelimiterAddedOnce) {
   }
 }
 
+// The folder the converter works in, as the start of the names of its files.
+TEST(PathRulesTest, FolderPrefixEndsInADelimiter) {
+  const struct {
+    PathSyntax syntax;
+    std::string in, out;
+  } cases[] = {
+      {kPosixPaths, "/home/u/out", "/home/u/out/"},
+      {kPosixPaths, "/home/u/out/", "/home/u/out/"},
+      {kPosixPaths, "/", "/"},
+      {kPosixPaths, "out", "out/"},
+      {kPosixPaths, "/m/C:", "/m/C:/"},  // ":" is an ordinary character here
+      {kPosixPaths, "", ""},             // the current folder
+      {kWindowsPaths, "C:\\out", "C:\\out\\"},
+      {kWindowsPaths, "C:\\out\\", "C:\\out\\"},
+      {kWindowsPaths, "C:\\out/", "C:\\out/"},
+      {kWindowsPaths, "C:", "C:"},  // the current folder of drive C
+      {kWindowsPaths, "\\\\server\\share", "\\\\server\\share\\"},
+      {kWindowsPaths, "C:\\" + kSo, "C:\\" + kSo + "\\"},  // trail byte 0x5C is no delimiter
+      {kWindowsPaths, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderPrefixForNames(c.in, c.syntax), c.out) << c.in;
+  }
+}
+
 TEST(TextRulesTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_EQ(AsciiLowerCase("SONG.MID"), "song.mid");
   EXPECT_EQ(AsciiUpperCase("[window] Top"), "[WINDOW] TOP");
@@ -124,14 +149,6 @@ TEST(TextRulesTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_TRUE(SameTextAscii("Window", "wINDOW"));
   EXPECT_FALSE(SameTextAscii("Window", "Windows"));
   EXPECT_FALSE(SameTextAscii("ä", "Ä"));
-}
-
-TEST(TextRulesTest, SubstringPosIsOneBasedAndZeroWhenAbsent) {
-  EXPECT_EQ(SubstringPos(".mid", "*.mid;*.rmi"), 2u);
-  EXPECT_EQ(SubstringPos(".rmi", "*.mid;*.rmi"), 8u);
-  EXPECT_EQ(SubstringPos(".MID", "*.mid"), 0u);
-  EXPECT_EQ(SubstringPos("", "abc"), 0u);
-  EXPECT_EQ(SubstringPos("abcd", "abc"), 0u);
 }
 
 }  // namespace

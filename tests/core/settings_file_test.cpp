@@ -168,7 +168,8 @@ TEST_P(LoadSettingsTest, ReadsTheseValues) {
   if (row.file) {
     WriteFile(path, *row.file);
   }
-  EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), row.expected);
+  EXPECT_EQ(LoadSettings(path, kProgramFolder).WithWindowSize(kOuterHeight, kOuterWidth),
+            row.expected);
   // A load never writes: no file appears, and an existing one keeps its bytes.
   EXPECT_EQ(std::filesystem::exists(path), row.file.has_value());
   if (row.file) {
@@ -237,7 +238,8 @@ TEST(LoadSettingsTest, FolderBearingTheNameCountsAsNoFile) {
   TempFolder folder;
   const std::string path = folder / "notarex-runner.ini";
   std::filesystem::create_directory(path);
-  EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), FirstStart());
+  EXPECT_EQ(LoadSettings(path, kProgramFolder).WithWindowSize(kOuterHeight, kOuterWidth),
+            FirstStart());
 }
 
 TEST(SettingsRoundTripTest, SaveThenLoadGivesTheSameSettings) {
@@ -246,7 +248,7 @@ TEST(SettingsRoundTripTest, SaveThenLoadGivesTheSameSettings) {
   WriteFile(path, "[Window]\r\nTop=1\r\n[Window]\r\nTop=2\r\n");
   const Settings saved{-1, 0, 1, INT32_MIN, "", "/a=b/n", true, false, true, 2};
   EXPECT_EQ(SaveSettings(path, saved).message, "");
-  EXPECT_EQ(LoadSettings(path, kOuterHeight, kOuterWidth, kProgramFolder), saved);
+  EXPECT_EQ(LoadSettings(path, kProgramFolder).WithWindowSize(kOuterHeight, kOuterWidth), saved);
 }
 
 // A text with a line end would come back cut short, and the rest of it would be read

@@ -124,7 +124,8 @@ TEST_P(SaveFailureTest, ReportsAndLeavesEverythingAsItWas) {
 
   const std::optional<std::string> report = RunAsUnprivilegedChild(
       [&] {
-        const std::string load = ErrorOf([&] { LoadSettings(path, 246, 299, "/opt/notarex/"); });
+        const std::string load =
+            ErrorOf([&] { LoadSettings(path, "/opt/notarex/").WithWindowSize(246, 299); });
         const std::string save = SaveErrorOf(path, Closing());
         return load + "\n" + save;
       },

@@ -138,10 +138,9 @@ TEST_P(StoredWindowSizeTest, UnsetSizesTakeTheWindowsOuterSize) {
   const WindowSizeRow& row = GetParam();
   TempFolder temp;
   const std::string path = temp.Write("notarex-runner.ini", row.file);
-  const Settings sized = ReadSettings(path, "/opt/").WithWindowSize(246, 299);
+  const Settings sized = LoadSettings(path, "/opt/").WithWindowSize(246, 299);
   EXPECT_EQ(sized.height, row.height);
   EXPECT_EQ(sized.width, row.width);
-  EXPECT_EQ(LoadSettings(path, 246, 299, "/opt/"), sized);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoredWindowSizeTest, ::testing::ValuesIn(kWindowSizeRows),

@@ -67,7 +67,8 @@ TEST_P(GoldenOutput, IsCaughtInAnotherStyle) {
   const GoldenCase& c = GetParam();
   const std::string text =
       Contents(std::string(NOTAREX_SOURCE_DIR "/tests/notarex/golden/") + c.file);
-  const auto other = static_cast<NoteNameStyle>((static_cast<int>(c.style) + 1) % 3);
+  const auto other =
+      kNoteNameStyles[(static_cast<std::size_t>(c.style) + 1) % kNoteNameStyles.size()].style;
   EXPECT_NE(CheckMusOutput(text, other).find("not the note-names line of this style"),
             std::string::npos);
 }
@@ -78,6 +79,36 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"English", "freedink-104.x1.mus", NoteNameStyle::English},
                       GoldenCase{"German", "openmsx-coconut_run2.x2.mus", NoteNameStyle::German}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+TEST(MusOutputCheck, ExpectsTheNoteNamesOfTheFormatsDocument) {
+  // The check and the writer share the table of styles; the format's document is the
+  // word the table is held to, each style's header line and its row of names.
+  const std::string document = Contents(NOTAREX_SOURCE_DIR "/docs/mus-format.md");
+  ASSERT_FALSE(document.empty());
+  EXPECT_EQ(NoteNamesLine(NoteNameStyle::English),
+            "note-names: English (C C# D D# E F F# G G# A A# B), scientific octaves, MIDI note "
+            "60 = C4");
+  // Put together piece by piece: MinGW's GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // "text" + std::string.
+  for (const NoteNameStyleRow& row : kNoteNameStyles) {
+    std::string line = "\n";
+    line += NoteNamesLine(row.style);
+    line += '\n';
+    EXPECT_NE(document.find(line), std::string::npos) << row.headerWord;
+    std::string names = "\n| ";
+    names += row.headerWord;
+    names += " (`/x";
+    names += row.switchDigit;
+    names += "`) |";
+    for (const std::string_view name : row.pitchClassNames) {
+      names += ' ';
+      names += name;
+      names += " |";
+    }
+    names += '\n';
+    EXPECT_NE(document.find(names), std::string::npos) << names;
+  }
+}
 
 std::string Write(const MidiFile& file, NoteNameStyle style) {
   StringSink sink;

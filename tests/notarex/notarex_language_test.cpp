@@ -91,6 +91,28 @@ TEST_F(Language, ThePrintedUsageIsJapanese) {
           "終了コード: 0 すべて変換 (警告があっても)、1 一部が失敗、2 コマンドラインの誤り。\n"));
 }
 
+TEST_F(Language, TheSwitchesAndTheLimitsReadInJapanese) {
+  const testing::ProgramRun help =
+      RunProgram({kNotarex, "--help"}, work_.Path(), Locale({{"LANG", kJapanese}}));
+  EXPECT_THAT(help.out,
+              HasSubstr("\n"
+                        "  /x0  イタリア式の音名  (Do Do# Re ... Si)\n"
+                        "  /x1  英米式の音名      (C C# D ... B)\n"
+                        "  /x2  ドイツ式の音名    (C Cis D ... B H)\n"
+                        "  --workers=N  N 個のファイルを同時に変換します (1 から 256。既定: "
+                        "コア数と同じ)。\n"
+                        "               受け持つファイルのないワーカーは変換中のファイルを手伝い"
+                        "ます。\n"
+                        "               一つのファイルに使うスレッドは最大 8 個です "
+                        "(大きなファイル一つでも)。\n"));
+  const testing::ProgramRun wrong =
+      RunProgram({kNotarex, "/x3", "a.mid"}, work_.Path(), Locale({{"LANG", kJapanese}}));
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.err,
+            "notarex: 最初の引数は音名の指定 /x0、/x1、/x2 のいずれかでなければなりません "
+            "(\"/x3\" が指定されました)\n");
+}
+
 TEST_F(Language, NumberedArgumentsFollowTheTranslationsOrder) {
   // A track whose event begins with a data byte and no running status before it.
   const std::string midi =

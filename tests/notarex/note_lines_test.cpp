@@ -108,13 +108,13 @@ const LinesCase kCases[] = {
       {2001, 2021, 0, 66, 90},
       {2001, 2277, 0, 67, 90},
       {2002, 2022, 0, 68, 90}}},
-    // Channels, pitches and velocities no file gives are still written out.
-    {"bytes_no_file_gives",
+    // The highest channel and pitch, and velocity bytes no file gives, are written out.
+    {"edge_bytes",
      Metrical(480),
      {},
      {},
      NoteNameStyle::Italian,
-     {{0, 1, 16, 60, 0}, {0, 1, 255, 128, 255}, {1, 2, 3, 255, 128}, {2, 3, 15, 127, 127}}},
+     {{0, 1, 15, 60, 0}, {0, 1, 15, 127, 255}, {1, 2, 3, 0, 128}, {2, 3, 15, 127, 127}}},
     {"zero_length_notes_and_a_first_note_at_tick_zero",
      Metrical(480),
      {},

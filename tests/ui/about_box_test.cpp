@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -311,6 +313,13 @@ TEST(AboutBoxScale, LogicalLayoutGrowsWithTheScaleFactor) {
   const QPixmap picture = box.grab();
   EXPECT_EQ(picture.size(), QSize(qRound(322 * factor), qRound(108 * factor)));
   EXPECT_EQ(QFontInfo(box.ProductName->font()).pixelSize(), 12);  // logical pixels
+  // The picture keeps its 32 x 32 logical place and has an image of as many device
+  // pixels: sharp, not the 32 x 32 image enlarged.
+  EXPECT_EQ(box.ProgramIcon->geometry(), QRect(8, 8, 32, 32));
+  const QPixmap icon = box.ProgramIcon->pixmap();
+  EXPECT_EQ(icon.size(), QSize(qCeil(32 * factor), qCeil(32 * factor)));
+  EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), std::max(factor, 1.0));
+  EXPECT_EQ(icon.toImage(), MainIconPixmap(factor).toImage());
   box.hide();
 }
 

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
 #include "tests/ui/ui_test_app.h"
@@ -87,6 +89,46 @@ TEST(MainIcon, PixmapAndIconComeFromTheSameImage) {
   const QIcon icon = MainIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), image);
+}
+
+// The About box's picture on a scaled screen: the file's true-colour image of the
+// screen's size (or the next larger one, scaled down), carrying the screen's ratio, never
+// the 32 x 32 image enlarged; unscaled, the 32 x 32 image in 16 colours itself.
+TEST(MainIcon, PictureForAScaledScreenIsTheImageOfItsSize) {
+  EnsureTestApplication();
+  QByteArray bytes = MainIconBytes();
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "ico");
+  // The file's images by their width; the first (16-colour) one under 0.
+  QMap<int, QImage> images;
+  for (int index = 0; index < reader.imageCount(); ++index) {
+    ASSERT_TRUE(reader.jumpToImage(index));
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    images.insert(index == 0 ? 0 : image.width(), image);
+  }
+  const struct {
+    qreal ratio;
+    int size;
+    int from;  // the file's image it is made of
+  } cases[] = {
+      {0.5, 32, 0},  {1.0, 32, 0},   {1.25, 40, 40}, {1.5, 48, 48},
+      {2.0, 64, 64}, {1.75, 56, 64}, {3.0, 96, 256},
+  };
+  for (const auto& c : cases) {
+    const QPixmap picture = MainIconPixmap(c.ratio);
+    EXPECT_EQ(picture.size(), QSize(c.size, c.size)) << c.ratio;
+    EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), std::max(c.ratio, 1.0)) << c.ratio;
+    const QImage shown = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage& source = images.value(c.from);
+    if (source.width() == c.size) {
+      EXPECT_EQ(shown, source) << c.ratio;
+    } else {
+      EXPECT_EQ(shown, source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(c.size, c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32))
+          << c.ratio;
+    }
+  }
 }
 
 // A box shown without any window before it (a batch run's) carries the program icon:

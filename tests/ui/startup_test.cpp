@@ -152,7 +152,12 @@ TEST_P(FirstStartTest, InteractiveStartAsksForTheConverterAndTheCloseWritesTheAn
   {
     auto form = Start();
     ASSERT_EQ(files.requests.size(), 1u);
+    // Title, filter and options as always, opened in the program's own folder.
     EXPECT_EQ(files.requests[0].title, "notarexのパス");
+    EXPECT_EQ(files.requests[0].qtFilter, "notarex (notarex notarex.exe)");
+    EXPECT_FALSE(files.requests[0].multiSelect);
+    EXPECT_EQ(files.requests[0].initialFolder, temp / "bin/");
+    EXPECT_EQ(files.requests[0].initialFile, "");
     EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, "");
     form->close();
   }

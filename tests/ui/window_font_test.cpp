@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 
 #include "tests/ui/ui_test_app.h"
+#include "tests/ui/window_font_among.h"
 
 namespace notarex {
 

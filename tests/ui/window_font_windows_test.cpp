@@ -9,6 +9,7 @@
 
 #include "platform/look/window_font.h"
 #include "tests/ui/ui_test_app.h"
+#include "tests/ui/window_font_among.h"
 
 namespace notarex {
 namespace {

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       ParseConverterArgs(notarex::ProgramWords(argc, argv, notarex::EmptyWords::Kept));
   switch (parsed.outcome) {
     case ConverterArgs::Outcome::Usage:
-      std::fputs(UsageText(), stdout);
+      std::fputs(UsageText().c_str(), stdout);
       return kAllConverted;
     case ConverterArgs::Outcome::Version:
       std::fputs(VersionText().c_str(), stdout);

@@ -24,6 +24,8 @@ class NoteLines {
   // note's start is worked out again.
   void Restart();
 
+  // The line of `note`, whose channel (0 to 15) and pitch (0 to 127) are a MIDI file's,
+  // as NoteDurations hands them out.
   void Write(MusText& out, const TimingMap& map, const NoteDurations::Note& note) {
     char* p = out.Reserve(kMaxLine);
     // The notes of a chord start together: their common beginning is written again.
@@ -51,13 +53,12 @@ class NoteLines {
     }
     const std::uint64_t endMs =
         note.end == note.start ? startMs_ : map.MillisecondsAt(note.end, ends_);
-    if (note.channel < kChannels && note.pitch < kPitches) [[likely]] {
-      const Short& channelAndName = texts_.channelAndName[note.channel * kPitches + note.pitch];
-      std::memcpy(p, channelAndName.text.data(), channelAndName.text.size());
-      p += channelAndName.length;
-    } else {
-      p = PutUnusualChannelAndName(p, note);
-    }
+    // The masks keep the look-up inside the table whatever the bytes.
+    const Short& channelAndName =
+        texts_.channelAndName[(note.channel & (kChannels - 1)) * kPitches +
+                              (note.pitch & (kPitches - 1))];
+    std::memcpy(p, channelAndName.text.data(), channelAndName.text.size());
+    p += channelAndName.length;
     // Notes of one length mostly last as long in seconds too: their text is kept.
     const std::uint64_t ticks = note.end - note.start;
     const std::uint64_t milliseconds = endMs - startMs_;
@@ -76,6 +77,7 @@ class NoteLines {
  private:
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
 
+  // Both powers of two, so that a mask keeps an index in range.
   static constexpr std::size_t kChannels = 16;
   static constexpr std::size_t kPitches = 128;
 
@@ -84,6 +86,11 @@ class NoteLines {
     std::array<char, 15> text{};
     std::uint8_t length = 0;
   };
+  // "channel name " with the channel 1 to 16 and the longest name of any style, and
+  // "velocity\n" with a velocity byte up to 255, each fit.
+  static_assert(2 + 1 + LongestNoteName() + 1 <= sizeof(Short::text),
+                "a note name of kNoteNameStyles is too long for the note lines' Short");
+  static_assert(3 + 1 <= sizeof(Short::text));
   // The texts that depend on the style alone, made once for each style: "channel name "
   // for every channel and pitch, and "velocity\n" for every velocity byte.
   struct StyleTexts {
@@ -103,9 +110,6 @@ class NoteLines {
   static constexpr std::size_t kDurations = 256;
   static Duration MakeDuration(std::uint64_t ticks, std::uint64_t milliseconds);
 
-  // A channel byte above 15 or a pitch above 127, which no file gives.
-  char* PutUnusualChannelAndName(char* p, const NoteDurations::Note& note) const;
-
   // "note: ", a position, seconds and two separators.
   static constexpr std::size_t kMaxStart = 6 + MusText::kMaxPosition + MusText::kMaxSeconds + 2;
   // The beginning copied as a whole, then channel and name, duration and velocity, each
@@ -113,7 +117,6 @@ class NoteLines {
   static constexpr std::size_t kMaxLine =
       kMaxStart + sizeof(Short::text) + sizeof(Duration::text) + sizeof(Short::text);
 
-  NoteNameStyle style_;
   const StyleTexts& texts_;
   std::uint64_t lastStart_ = kNoTick;
   std::uint64_t startMs_ = 0;

@@ -1,32 +1,10 @@
 #include "tools/notarex/midi/note_names.h"
 
-#include <array>
-
 namespace notarex::midi {
-
-namespace {
-
-constexpr std::array<std::string_view, 12> kItalian = {"Do",  "Do#", "Re",   "Re#", "Mi",  "Fa",
-                                                       "Fa#", "Sol", "Sol#", "La",  "La#", "Si"};
-constexpr std::array<std::string_view, 12> kEnglish = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                       "F#", "G",  "G#", "A",  "A#", "B"};
-// German: B is B-flat and H is B natural.
-constexpr std::array<std::string_view, 12> kGerman = {"C",   "Cis", "D",   "Dis", "E", "F",
-                                                      "Fis", "G",   "Gis", "A",   "B", "H"};
-
-}  // namespace
 
 std::string_view PitchClassName(int pitchClass, NoteNameStyle style) {
   const auto index = static_cast<std::size_t>(((pitchClass % 12) + 12) % 12);
-  switch (style) {
-    case NoteNameStyle::Italian:
-      return kItalian[index];
-    case NoteNameStyle::German:
-      return kGerman[index];
-    case NoteNameStyle::English:
-      break;
-  }
-  return kEnglish[index];
+  return RowOf(style).pitchClassNames[index];
 }
 
 std::string NoteName(int note, NoteNameStyle style) {
@@ -38,15 +16,7 @@ std::string NoteName(int note, NoteNameStyle style) {
 }
 
 std::string_view StyleName(NoteNameStyle style) {
-  switch (style) {
-    case NoteNameStyle::Italian:
-      return "Italian";
-    case NoteNameStyle::German:
-      return "German";
-    case NoteNameStyle::English:
-      break;
-  }
-  return "English";
+  return RowOf(style).headerWord;
 }
 
 }  // namespace notarex::midi

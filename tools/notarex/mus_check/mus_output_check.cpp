@@ -5,27 +5,15 @@
 #include <tuple>
 #include <utility>
 
-// The names and header lines are written out here from the format's document rather
-// than taken from the writer's own tables, so that a fault there shows.
+// The names of each style are kNoteNameStyles' (note_names.h), shared with the writer;
+// the golden files and note_names_test.cpp hold them written out, and the test of this
+// check compares the note-names lines it expects with docs/mus-format.md.
 
 namespace notarex::midi {
 
 namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-
-constexpr std::array<std::array<std::string_view, 12>, 3> kPitchNames = {{
-    {"Do", "Do#", "Re", "Re#", "Mi", "Fa", "Fa#", "Sol", "Sol#", "La", "La#", "Si"},
-    {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
-    {"C", "Cis", "D", "Dis", "E", "F", "Fis", "G", "Gis", "A", "B", "H"},
-}};
-
-constexpr std::array<std::string_view, 3> kNoteNamesLines = {
-    "note-names: Italian (Do Do# Re Re# Mi Fa Fa# Sol Sol# La La# Si), scientific octaves, "
-    "MIDI note 60 = Do4",
-    "note-names: English (C C# D D# E F F# G G# A A# B), scientific octaves, MIDI note 60 = C4",
-    "note-names: German (C Cis D Dis E F Fis G Gis A B H), scientific octaves, MIDI note 60 = C4",
-};
 
 constexpr std::string_view kNoteColumnsLine =
     "note-columns: start start-seconds channel note duration-ticks duration-seconds velocity";
@@ -221,7 +209,7 @@ bool IsPowerOfTwo(std::string_view digits) {
 }
 
 bool IsNoteName(std::string_view text, NoteNameStyle style) {
-  const auto& names = kPitchNames[static_cast<std::size_t>(style)];
+  const auto& names = RowOf(style).pitchClassNames;
   for (std::size_t pitchClass = 0; pitchClass < names.size(); ++pitchClass) {
     if (!text.starts_with(names[pitchClass])) {
       continue;
@@ -242,7 +230,27 @@ bool IsNoteName(std::string_view text, NoteNameStyle style) {
 
 }  // namespace
 
-MusOutputCheck::MusOutputCheck(NoteNameStyle style) : style_(style) {}
+std::string NoteNamesLine(NoteNameStyle style) {
+  const NoteNameStyleRow& row = RowOf(style);
+  // Appended piece by piece: MinGW's GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // "text" + std::string.
+  std::string line = "note-names: ";
+  line += row.headerWord;
+  line += " (";
+  for (std::size_t pitchClass = 0; pitchClass < row.pitchClassNames.size(); ++pitchClass) {
+    if (pitchClass != 0) {
+      line += ' ';
+    }
+    line += row.pitchClassNames[pitchClass];
+  }
+  line += "), scientific octaves, MIDI note 60 = ";
+  line += row.pitchClassNames[0];
+  line += '4';
+  return line;
+}
+
+MusOutputCheck::MusOutputCheck(NoteNameStyle style)
+    : style_(style), noteNamesLine_(NoteNamesLine(style)) {}
 
 bool MusOutputCheck::Write(std::string_view bytes) {
   size_ += bytes.size();
@@ -512,7 +520,7 @@ void MusOutputCheck::CheckLine(std::string_view line) {
       expect_ = Expect::NoteNames;
       return;
     case Expect::NoteNames:
-      if (line != kNoteNamesLines[static_cast<std::size_t>(style_)]) {
+      if (line != noteNamesLine_) {
         Fail("not the note-names line of this style");
       }
       expect_ = Expect::Positions;

@@ -18,6 +18,10 @@
 
 namespace notarex::midi {
 
+// The header's note-names line of `style`: "note-names: English (C C# ... B), scientific
+// octaves, MIDI note 60 = C4".
+std::string NoteNamesLine(NoteNameStyle style);
+
 class MusOutputCheck final : public ByteSink {
  public:
   explicit MusOutputCheck(NoteNameStyle style);
@@ -67,6 +71,7 @@ class MusOutputCheck final : public ByteSink {
   bool CheckEnd(const std::vector<std::string_view>& fields);
 
   NoteNameStyle style_;
+  std::string noteNamesLine_;
   std::string pending_;                   // the line being written, up to its line feed
   std::vector<std::string_view> fields_;  // of the line being checked, kept for its capacity
   std::uint64_t size_ = 0;

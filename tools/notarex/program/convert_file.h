@@ -20,7 +20,8 @@ struct ConvertResult {
 // Reads `inputPath` (absolute or relative to the working folder) and writes
 // OutputNameOf(inputPath) into the working folder through a temporary file. The input
 // is never written; an output that would be the input file itself is refused.
-// `helpers`: threads that write note lines beside the calling one (the same bytes).
+// `helpers`: threads beside the calling one that read parts of a large input, survey its
+// tracks and write its note lines (the same bytes).
 // `written`, when given, is called once the text is written and the input's memory
 // given back, before the output is flushed to disk and renamed: what is left mostly
 // waits for the disk. Not called when the conversion fails before.

@@ -1,5 +1,6 @@
 #include "tools/notarex/program/converter_args.h"
 
+#include "tools/notarex/midi/note_text_pipeline.h"
 #include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
@@ -21,6 +22,22 @@ unsigned WorkerCount(const std::string& value) {
   }
   const unsigned count = static_cast<unsigned>(std::stoul(value));
   return count <= kMaxWorkers ? count : 0;
+}
+
+// "/x0", "/x1" and the others as a list in words: "/x0, /x1 or /x2".
+std::string SwitchList() {
+  std::string list;
+  for (std::size_t i = 0; i < kNoteNameStyles.size(); ++i) {
+    const std::string item = std::string("/x") + kNoteNameStyles[i].switchDigit;
+    if (i == 0) {
+      list = item;
+    } else if (i + 1 < kNoteNameStyles.size()) {
+      list = Format(Tr("%s, %s"), {list, item});
+    } else {
+      list = Format(Tr("%s or %s"), {list, item});
+    }
+  }
+  return list;
 }
 
 }  // namespace
@@ -57,15 +74,13 @@ ConverterArgs ParseConverterArgs(const std::vector<std::string>& allArgs) {
     return result;
   }
   if (noteNameSwitch.size() != 3 || noteNameSwitch[0] != '/' ||
-      (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') || noteNameSwitch[2] < '0' ||
-      noteNameSwitch[2] > '2') {
+      (noteNameSwitch[1] != 'x' && noteNameSwitch[1] != 'X') ||
+      !StyleOfDigit(noteNameSwitch[2], result.style)) {
     result.outcome = ConverterArgs::Outcome::Error;
-    result.message =
-        Format(Tr("the first argument must be the note-name switch /x0, /x1 or /x2, not \"%s\""),
-               {noteNameSwitch});
+    result.message = Format(Tr("the first argument must be the note-name switch %s, not \"%s\""),
+                            {SwitchList(), noteNameSwitch});
     return result;
   }
-  result.style = static_cast<NoteNameStyle>(noteNameSwitch[2] - '0');
   result.inputs.assign(args.begin() + 1, args.end());
   if (result.inputs.empty()) {
     result.outcome = ConverterArgs::Outcome::Error;
@@ -94,30 +109,35 @@ ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
   return result;
 }
 
-const char* UsageText() {
-  return Tr(
-      "notarex - converts Standard MIDI Files into .mus note lists\n"
-      "\n"
-      "usage: notarex [--workers=N] /x<style> <file.mid>...\n"
-      "       notarex [--workers=N] /x<style> *.mid\n"
-      "       notarex --help | --version\n"
-      "\n"
-      "  /x0  Italian note names  (Do Do# Re ... Si)\n"
-      "  /x1  English note names  (C C# D ... B)\n"
-      "  /x2  German note names   (C Cis D ... B H)\n"
-      "  --workers=N  convert N files at once (1 to 256; default: one per core);\n"
-      "               workers left without a file help with the files being\n"
-      "               converted, up to 8 threads a file (one big file too);\n"
-      "               the output and the messages are the same for every N\n"
-      "\n"
-      "Each input is written as <name>.mus into the working folder, replacing an\n"
-      "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
-      "folder. Two inputs with the same output name: the first is converted, the\n"
-      "second refused. Each input is converted, converted with warnings (defects\n"
-      "read through, its .mus written) or fails; a last line on standard error\n"
-      "counts them and names the failed inputs, unless the run was of one input\n"
-      "converted without a warning.\n"
-      "Exit status: 0 all converted (warnings too), 1 some failed, 2 bad command line.\n");
+std::string UsageText() {
+  std::string switches;
+  for (const NoteNameStyleRow& row : kNoteNameStyles) {
+    switches += std::string("  /x") + row.switchDigit + "  " + Tr(row.help) + "\n";
+  }
+  // The threads of a file: its worker and the helpers it may have.
+  const unsigned threadsAFile = NoteTextPipeline::kMaxHelpers + 1;
+  return Format(
+      Tr("notarex - converts Standard MIDI Files into .mus note lists\n"
+         "\n"
+         "usage: notarex [--workers=N] /x<style> <file.mid>...\n"
+         "       notarex [--workers=N] /x<style> *.mid\n"
+         "       notarex --help | --version\n"
+         "\n"
+         "%s"
+         "  --workers=N  convert N files at once (1 to %s; default: one per core);\n"
+         "               workers left without a file help with the files being\n"
+         "               converted, up to %s threads a file (one big file too);\n"
+         "               the output and the messages are the same for every N\n"
+         "\n"
+         "Each input is written as <name>.mus into the working folder, replacing an\n"
+         "existing file of that name. \"*.mid\" converts the .mid files of the working\n"
+         "folder. Two inputs with the same output name: the first is converted, the\n"
+         "second refused. Each input is converted, converted with warnings (defects\n"
+         "read through, its .mus written) or fails; a last line on standard error\n"
+         "counts them and names the failed inputs, unless the run was of one input\n"
+         "converted without a warning.\n"
+         "Exit status: 0 all converted (warnings too), 1 some failed, 2 bad command line.\n"),
+      {switches, std::to_string(kMaxWorkers), std::to_string(threadsAFile)});
 }
 
 std::string VersionText() {

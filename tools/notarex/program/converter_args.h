@@ -6,10 +6,10 @@
 #include "tools/notarex/midi/note_names.h"
 
 // The converter's command line: optionally "--workers=N" (how many files are converted
-// at once, 1 to kMaxWorkers), then the note-name switch "/x0", "/x1" or "/x2", then the
-// input files, one per argument, or the literal pattern "*.mid", which
-// stands for the MIDI files of the working folder. "--help" and "--version" as the
-// first argument ask for the usage text and the version instead.
+// at once, 1 to kMaxWorkers), then the note-name switch "/x" and a style's digit
+// (kNoteNameStyles: "/x0", "/x1" or "/x2"), then the input files, one per argument, or
+// the literal pattern "*.mid", which stands for the MIDI files of the working folder. "--help" and
+// "--version" as the first argument ask for the usage text and the version instead.
 
 namespace notarex::midi {
 
@@ -60,7 +60,7 @@ std::vector<std::string> ListMidFiles(const std::string& folder);
 std::vector<std::string> ExpandInput(const std::string& input);
 
 // The usage text printed by a run without arguments and by --help.
-const char* UsageText();
+std::string UsageText();
 // "notarex <version>" and a line feed, printed by --version.
 std::string VersionText();
 
