@@ -10,10 +10,13 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/notarex/midi_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
+#include "tools/notarex/midi/parallel_for.h"
+#include "tools/notarex/program/ordered_conversions.h"
 
 namespace notarex::midi {
 namespace {
@@ -49,6 +52,61 @@ TEST_F(ConvertFileTest, TellsThatTheTextIsWrittenBeforeTheOutputAppears) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(result.outputName, "song.mus");
   EXPECT_EQ(ReadFile(folder_ / "song.mus").rfind("notarex-mus 1\nsource: \"song.mid\"\n", 0), 0U);
+}
+
+struct ThreadCase {
+  const char* name;
+  std::string content;  // of song.mid
+  bool startsThreads;   // with helpers asked for
+};
+
+void PrintTo(const ThreadCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class ConvertFileThreadTest : public ConvertFileTest,
+                              public ::testing::WithParamInterface<ThreadCase> {};
+
+// Helpers are only for files large enough for them to pay (kHelpersPayFrom): a small
+// file is converted by the calling thread alone, whatever the helpers asked for, and
+// to the same bytes.
+TEST_P(ConvertFileThreadTest, StartsHelpersOnlyForALargeFile) {
+  WriteFile(folder_ / "song.mid", GetParam().content);
+  const std::size_t before = g_threadsStarted.load();
+  const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 7);
+  const std::size_t started = g_threadsStarted.load() - before;
+  ASSERT_TRUE(result.ok) << result.error;
+  if (GetParam().startsThreads) {
+    EXPECT_GT(started, 0U);
+  } else {
+    EXPECT_EQ(started, 0U);
+  }
+  const std::string withHelpers = ReadFile(folder_ / "song.mus");
+  ASSERT_TRUE(ConvertFile("song.mid", NoteNameStyle::English, 0).ok);
+  EXPECT_EQ(ReadFile(folder_ / "song.mus"), withHelpers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConvertFileThreadTest,
+    ::testing::Values(
+        ThreadCase{"17 KB of real music",
+                   ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid"), false},
+        ThreadCase{"a few notes", testing::AsString(testing::NotesFile(3)), false},
+        ThreadCase{"3.2 MB of notes", testing::AsString(testing::NotesFile(400000)), true}),
+    [](const auto& info) { return testing::AsTestName(info.param.name); });
+
+// A run of one small file, with every worker asked for, starts no thread at all.
+TEST_F(ConvertFileTest, ARunOfOneSmallFileStartsNoThread) {
+  WriteFile(folder_ / "freedink-104.mid",
+            ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid"));
+  const std::vector<std::string> inputs = {"freedink-104.mid"};
+  const std::size_t before = g_threadsStarted.load();
+  {
+    OrderedConversions conversions(inputs, NoteNameStyle::English, 8);
+    const ConvertResult result = conversions.Take(0);
+    EXPECT_TRUE(result.ok) << result.error;
+  }
+  EXPECT_EQ(g_threadsStarted.load() - before, 0U);
 }
 
 struct FailureCase {

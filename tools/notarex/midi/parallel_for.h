@@ -12,6 +12,10 @@
 
 namespace notarex::midi {
 
+// The threads that StartThreads has started in this process: the conversion starts all
+// of its threads there, so that tests can tell that a conversion started none.
+inline std::atomic<std::size_t> g_threadsStarted{0};
+
 // Up to `count` threads running `work`; fewer (none, even) when the system gives no more,
 // which the caller's own thread makes up for.
 template <typename Work>
@@ -21,6 +25,7 @@ std::vector<std::thread> StartThreads(std::size_t count, const Work& work) {
   try {
     while (threads.size() < count) {
       threads.emplace_back(work);
+      g_threadsStarted.fetch_add(1, std::memory_order_relaxed);
     }
   } catch (const std::system_error&) {
     // The threads started do the work.

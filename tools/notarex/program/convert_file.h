@@ -33,7 +33,7 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, uns
 // Inputs smaller than this are converted by the calling thread alone, whatever the
 // helpers asked for: starting and feeding threads costs more than they save below it
 // (measured with bench/notarex_vs_midicsv.py --helper-sizes).
-inline constexpr std::size_t kHelpersPayFrom = std::size_t{1} << 20;
+inline constexpr std::size_t kHelpersPayFrom = 3'000'000;
 
 // A conversion whose output is written but not yet in place under its name.
 struct UnplacedConversion {
