@@ -100,8 +100,14 @@ class NoteTextPipeline {
 
   // What the threads change under the lock, on lines apart from what the calling thread
   // reads for every note (two lines, as processors fetch lines in pairs).
+  // Each thread is woken only when there is something for it: a helper when a piece
+  // waits to be written and it is idle, the calling thread when it waits and a piece
+  // was written or freed.
   alignas(128) std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;      // helpers wait here for a piece to write
+  std::condition_variable progress_;  // the calling thread waits here
+  unsigned idle_ = 0;                 // helpers waiting on work_
+  bool callerWaits_ = false;          // the calling thread waits on progress_
   std::vector<Piece*> free_;
   std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
   std::deque<Piece*> toWrite_;  // queued, not yet taken by a thread
