@@ -26,15 +26,19 @@
 // sink, unless another thread is doing so. The calling thread writes a waiting piece
 // itself when it needs a fresh one and none is free. So the bytes are those of one
 // thread writing everything in order, whatever the number of helpers, and the memory is
-// that of a few pieces (about 0.4 MB each, 2 * helpers + 3 of them).
+// that of a few pieces (about 1.6 MB each, 2 * helpers + 3 of them). Pieces this large
+// keep the hand-overs few (a few hundred for 60 MB of MIDI), so that a thread seldom
+// waits or wakes another.
 
 namespace notarex::midi {
 
 class NoteTextPipeline {
  public:
-  static constexpr std::size_t kDefaultNotesPerPiece = 4096;
-  // Beyond this the helpers would only wait on the calling thread's reading.
-  static constexpr unsigned kMaxHelpers = 7;
+  static constexpr std::size_t kDefaultNotesPerPiece = 16384;
+  // Beyond this the helpers would only wait on the calling thread's reading: measured on
+  // 60 MB of MIDI, 4 and 8 cores give the same time with 3 helpers as with 7, in less
+  // memory (bench/notarex_vs_midicsv.py --cores).
+  static constexpr unsigned kMaxHelpers = 3;
 
   // `helpers` 0: the calling thread writes everything. `notesPerPiece` (at least 1):
   // tests make it small.

@@ -30,6 +30,11 @@ struct ConvertResult {
 ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0,
                           const std::function<void()>& written = nullptr);
 
+// The helpers of one conversion, at most: its input is read in parts and its tracks
+// surveyed by as many threads; its note lines are written by at most
+// NoteTextPipeline::kMaxHelpers of them.
+inline constexpr unsigned kMaxHelpersPerFile = 7;
+
 // Inputs smaller than this are converted by the calling thread alone, whatever the
 // helpers asked for: starting and feeding threads costs more than they save below it
 // (measured with bench/notarex_vs_midicsv.py --helper-sizes).

@@ -26,7 +26,7 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     return;
   }
   // Until files go to workers; more helpers than the writer can use would only wait.
-  helpers_ = std::min(workers - 1, NoteTextPipeline::kMaxHelpers);
+  helpers_ = std::min(workers - 1, kMaxHelpersPerFile);
   if (inputs.size() <= 1 || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
     return;
   }
@@ -53,8 +53,7 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
   batchMost_ = std::max<std::size_t>(
       1, std::min(kBatchMost, spare > 2 * count ? spare - 2 * count : std::size_t{0}));
   // The workers beyond one a file are shared out among the files.
-  helpers_ =
-      std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
+  helpers_ = std::min(static_cast<unsigned>((workers - count) / count), kMaxHelpersPerFile);
   // A thread to convert for each worker; fewer when the system gives no more: the ones
   // started do the work.
   threads_ = StartThreads(count, [this] { Work(); });

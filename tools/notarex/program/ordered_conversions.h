@@ -36,7 +36,7 @@
 // one input per worker, whatever the number of inputs.
 //
 // Workers left without a file of their own help convert the files being converted
-// (ConvertFile's helpers, at most NoteTextPipeline::kMaxHelpers a file): a run of one
+// (ConvertFile's helpers, at most kMaxHelpersPerFile a file): a run of one
 // file uses every worker on it. Not under a memory limit, where each thread's stack
 // counts.
 
