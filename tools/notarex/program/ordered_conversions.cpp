@@ -17,8 +17,9 @@ unsigned DefaultWorkerCount() {
 }
 
 OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style,
-                                       unsigned workers)
-    : inputs_(inputs), style_(style) {
+                                       unsigned workers,
+                                       std::function<void(std::size_t)> workerStarts)
+    : inputs_(inputs), style_(style), workerStarts_(std::move(workerStarts)) {
   if (workers == 0) {
     workers = DefaultWorkerCount();
   }
@@ -89,6 +90,9 @@ void OrderedConversions::Work() {
     ++outstanding_;
     ++converting_;
     lock.unlock();
+    if (workerStarts_) {
+      workerStarts_(index);
+    }
     UnplacedConversion conversion = ConvertUnplaced(inputs_[index], style_, helpers_);
     lock.lock();
     --converting_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,8 +45,11 @@ namespace notarex::midi {
 
 class OrderedConversions {
  public:
-  // `workers` 0: one a core. 1: no thread; Take converts.
-  OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style, unsigned workers);
+  // `workers` 0: one a core. 1: no thread; Take converts. `workerStarts`, when given, is
+  // called by a worker with the index of each input it is about to convert (tests hold
+  // workers there and see which inputs they take).
+  OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style, unsigned workers,
+                     std::function<void(std::size_t)> workerStarts = nullptr);
   OrderedConversions(const OrderedConversions&) = delete;
   OrderedConversions& operator=(const OrderedConversions&) = delete;
   // Lets the running conversions end and stops the workers.
@@ -75,6 +79,7 @@ class OrderedConversions {
 
   const std::vector<std::string>& inputs_;
   NoteNameStyle style_;
+  std::function<void(std::size_t)> workerStarts_;
   unsigned helpers_ = 0;  // of each conversion
   // The inputs that go to the workers, decided at the start, in input order.
   std::vector<std::size_t> jobs_;
