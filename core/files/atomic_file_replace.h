@@ -86,7 +86,8 @@ class AtomicFileReplacement {
   // their order, but waits for the device as few times as the system allows: POSIX
   // starts the write-back of every file, waits once for the file system of each folder
   // (syncfs, through the descriptor opened first, so that a write-back error of any of
-  // them since is reported; a failure there is then told file by file, by fsync),
+  // them since is reported, as Linux does from 5.8 on; a failure there is then told
+  // file by file, by fsync; FUSE file systems are flushed file by file, by fsync),
   // renames them all and flushes each folder once. Windows has no such call for a
   // user: each file is flushed (FlushFileBuffers) and moved in turn.
   static std::vector<FileReplaceResult> CommitAll(const std::vector<AtomicFileReplacement*>& files);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +148,16 @@ void SyncFolder(const std::string& folder) {
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+// Whether syncfs makes the files of `fd`'s file system durable. Not on FUSE file systems
+// (ntfs-3g, exfat-fuse on removable disks), where it reaches the file system's program
+// only on recent systems, and then only if that program takes it; their files are
+// flushed one by one.
+bool SyncfsFlushesFiles(int fd) {
+  constexpr long kFuseMagic = 0x65735546;
+  struct statfs info {};
+  return ::fstatfs(fd, &info) == 0 && static_cast<long>(info.f_type) != kFuseMagic;
 }
 
 std::string Describe(const std::string& what, int error) {
@@ -417,7 +428,7 @@ std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
         first = file;
       }
     }
-    if (::syncfs(first->fd_) == 0) {
+    if (SyncfsFlushesFiles(first->fd_) && ::syncfs(first->fd_) == 0) {
       for (std::size_t i = 0; i < files.size(); ++i) {
         flushed[i] = flushed[i] || (files[i]->fd_ >= 0 && files[i]->folder_ == folder);
       }
