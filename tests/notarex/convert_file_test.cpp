@@ -15,7 +15,7 @@
 #include "tests/notarex/midi_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_name.h"
-#include "tools/notarex/midi/parallel_for.h"
+#include "tools/notarex/midi/thread_pool.h"
 #include "tools/notarex/program/ordered_conversions.h"
 
 namespace notarex::midi {
@@ -68,13 +68,13 @@ class ConvertFileThreadTest : public ConvertFileTest,
                               public ::testing::WithParamInterface<ThreadCase> {};
 
 // Helpers are only for files large enough for them to pay (kHelpersPayFrom): a small
-// file is converted by the calling thread alone, whatever the helpers asked for, and
-// to the same bytes.
+// file is converted by the calling thread alone, whatever the helpers asked for (no
+// thread of the pool is started or lent for it), and to the same bytes.
 TEST_P(ConvertFileThreadTest, StartsHelpersOnlyForALargeFile) {
   WriteFile(folder_ / "song.mid", GetParam().content);
-  const std::size_t before = g_threadsStarted.load();
+  const std::size_t before = ThreadPool::RunsLent();
   const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 7);
-  const std::size_t started = g_threadsStarted.load() - before;
+  const std::size_t started = ThreadPool::RunsLent() - before;
   ASSERT_TRUE(result.ok) << result.error;
   if (GetParam().startsThreads) {
     EXPECT_GT(started, 0U);
@@ -95,18 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadCase{"3.2 MB of notes", testing::AsString(testing::NotesFile(400000)), true}),
     [](const auto& info) { return testing::AsTestName(info.param.name); });
 
-// A run of one small file, with every worker asked for, starts no thread at all.
+// A run of one small file, with every worker asked for, uses no thread but the caller's:
+// none is lent, so none is started.
 TEST_F(ConvertFileTest, ARunOfOneSmallFileStartsNoThread) {
   WriteFile(folder_ / "freedink-104.mid",
             ReadFile(NOTAREX_SOURCE_DIR "/tests/data/freedink-104.mid"));
   const std::vector<std::string> inputs = {"freedink-104.mid"};
-  const std::size_t before = g_threadsStarted.load();
+  const std::size_t before = ThreadPool::RunsLent();
   {
     OrderedConversions conversions(inputs, NoteNameStyle::English, 8);
     const ConvertResult result = conversions.Take(0);
     EXPECT_TRUE(result.ok) << result.error;
   }
-  EXPECT_EQ(g_threadsStarted.load() - before, 0U);
+  EXPECT_EQ(ThreadPool::RunsLent() - before, 0U);
 }
 
 struct FailureCase {

@@ -1,7 +1,5 @@
 #include "tools/notarex/midi/note_text_pipeline.h"
 
-#include "tools/notarex/midi/parallel_for.h"
-
 #include <algorithm>
 
 namespace notarex::midi {
@@ -30,8 +28,11 @@ NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned
   }
   current_ = free_.back();
   free_.pop_back();
-  // Fewer when the system gives no more: the ones started, and the calling thread, do it.
-  threads_ = StartThreads(helpers, [this] { Work(); });
+  // Threads of the run's pool; fewer when the system gives no more: those, and the
+  // calling thread, do it.
+  if (helpers > 0) {
+    helpers_ = ThreadPool::Shared().Lend(helpers, [this] { Work(); });
+  }
 }
 
 NoteTextPipeline::~NoteTextPipeline() {
@@ -40,8 +41,8 @@ NoteTextPipeline::~NoteTextPipeline() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
+  if (helpers_) {
+    helpers_->End();
   }
 }
 

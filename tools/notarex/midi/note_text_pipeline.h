@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
@@ -14,6 +13,7 @@
 #include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/note_lines.h"
 #include "tools/notarex/midi/packed_notes.h"
+#include "tools/notarex/midi/thread_pool.h"
 #include "tools/notarex/midi/timing_map.h"
 
 // The .mus text of one file in pieces, its note lines written by several threads and
@@ -117,7 +117,7 @@ class NoteTextPipeline {
   std::deque<Piece*> toWrite_;  // queued, not yet taken by a thread
   bool handing_ = false;        // a thread is handing pieces to the sink
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::unique_ptr<Lending> helpers_;  // the pool's threads running Work
 };
 
 }  // namespace notarex::midi

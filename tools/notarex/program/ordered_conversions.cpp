@@ -5,7 +5,6 @@
 
 #include "core/text/path_rules.h"
 #include "tools/notarex/midi/note_text_pipeline.h"
-#include "tools/notarex/midi/parallel_for.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/output_key.h"
 #include "tools/notarex/program/program_io.h"
@@ -55,10 +54,10 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
       1, std::min(kBatchMost, spare > 2 * count ? spare - 2 * count : std::size_t{0}));
   // The workers beyond one a file are shared out among the files.
   helpers_ = std::min(static_cast<unsigned>((workers - count) / count), kMaxHelpersPerFile);
-  // A thread to convert for each worker; fewer when the system gives no more: the ones
-  // started do the work.
-  threads_ = StartThreads(count, [this] { Work(); });
-  if (threads_.empty()) {
+  // A thread of the pool to convert for each worker; fewer when the system gives no
+  // more: those do the work.
+  workers_ = ThreadPool::Shared().Lend(count, [this] { Work(); });
+  if (workers_->threads() == 0) {
     jobs_.clear();
   }
 }
@@ -69,8 +68,8 @@ OrderedConversions::~OrderedConversions() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
+  if (workers_) {
+    workers_->End();
   }
 }
 

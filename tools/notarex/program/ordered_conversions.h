@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tools/notarex/midi/thread_pool.h"
 #include "tools/notarex/program/convert_file.h"
 
 // The conversions of one run, several at once, handed out in input order.
@@ -25,16 +26,15 @@
 // (MayBeAnOutput), or that runs under a memory limit (MemoryIsLimited), has one worker:
 // the program itself.
 //
-// Each worker is a thread that converts: it writes an output into its temporary file
-// (its input's memory given back) and goes on with the next input. The outputs are put
-// in place by the program, a batch at a time, when it takes the first of them: all the
-// written outputs that follow in input order, up to kBatchMost, are made durable with
-// one wait for the device and renamed, and their folder flushed once
-// (PlaceOutputs), so that the cost of durable outputs is paid once a batch, while the
-// workers go on converting. At most as many files as workers are read and written at
-// once, and at most kBatchMost written outputs (each an open file and a few lines of
-// messages) and three results a worker besides wait to be taken, so that memory holds
-// one input per worker, whatever the number of inputs.
+// Each worker is a thread of the run's pool (ThreadPool::Shared) that converts: it writes an output
+// into its temporary file (its input's memory given back) and goes on with the next input. The
+// outputs are put in place by the program, a batch at a time, when it takes the first of them: all
+// the written outputs that follow in input order, up to kBatchMost, are made durable with one wait
+// for the device and renamed, and their folder flushed once (PlaceOutputs), so that the cost of
+// durable outputs is paid once a batch, while the workers go on converting. At most as many files
+// as workers are read and written at once, and at most kBatchMost written outputs (each an open
+// file and a few lines of messages) and three results a worker besides wait to be taken, so that
+// memory holds one input per worker, whatever the number of inputs.
 //
 // Workers left without a file of their own help convert the files being converted
 // (ConvertFile's helpers, at most kMaxHelpersPerFile a file): a run of one
@@ -61,9 +61,9 @@ class OrderedConversions {
 
   // The number of files read and written at once by the threads (0 when the program
   // converts alone).
-  std::size_t converters() const { return threads_.empty() ? 0 : converters_; }
-  // The threads started for them (one each; fewer when the system gives no more).
-  std::size_t threads() const { return threads_.size(); }
+  std::size_t converters() const { return threads() == 0 ? 0 : converters_; }
+  // The pool's threads that convert them (one each; fewer when the system gives no more).
+  std::size_t threads() const { return workers_ ? workers_->threads() : 0; }
   // The helper threads asked for each conversion.
   unsigned helpersPerFile() const { return helpers_; }
 
@@ -93,7 +93,7 @@ class OrderedConversions {
   std::size_t converting_ = 0;   // started by a worker, its text not yet written
   bool stopping_ = false;
   std::map<std::size_t, UnplacedConversion> done_;  // by input index
-  std::vector<std::thread> threads_;
+  std::unique_ptr<Lending> workers_;                // the pool's threads running Work
 };
 
 // The number of workers when none is asked for: one for each core the process may run
