@@ -150,12 +150,13 @@ TEST(OrderedOutputOfRefusedInputs, IsNeverConvertedByAWorker) {
     std::filesystem::create_directories(testing::PathOf(*folder / "b"));
   }
   for (int i = 0; i < kPairs; ++i) {
-    // Appended piece by piece: MinGW's GCC 12 warns falsely on "a/" + name.
+    // Appended piece by piece: MinGW's GCC 12 warns falsely on "a/" + name. The folder
+    // delimiter is the system's, as the program reads its arguments' names.
     const std::string number = std::to_string(1000 + i);
-    std::string inA = "a/s";
-    inA.append(number).append(".mid");
-    std::string inB = "b/s";
-    inB.append(number).append(".mid");
+    std::string inA = "a";
+    inA.append(1, kNativePaths.delimiter).append("s").append(number).append(".mid");
+    std::string inB = "b";
+    inB.append(1, kNativePaths.delimiter).append("s").append(number).append(".mid");
     for (TempFolder* folder : {&work, &reference}) {
       WriteFile(*folder / inA, testing::AsString(testing::NotesFile(1 + i % 3)));
       WriteFile(*folder / inB, testing::AsString(testing::NotesFile(5)));
