@@ -37,9 +37,9 @@
 // memory holds one input per worker, whatever the number of inputs.
 //
 // Workers left without a file of their own help convert the files being converted
-// (ConvertFile's helpers, at most kMaxHelpersPerFile a file): a run of one
-// file uses every worker on it. Not under a memory limit, where each thread's stack
-// counts.
+// (ConvertFile's helpers, at most kMaxHelpersPerFile a file, and none for a file under
+// kHelpersPayFrom): a run of one large file uses every worker on it. Not under a memory
+// limit, where each thread's stack counts.
 
 namespace notarex::midi {
 
