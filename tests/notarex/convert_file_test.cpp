@@ -1,13 +1,12 @@
-// One conversion of a file into the working folder, and the moment it tells its caller
-// that the text is written: before the output appears under its name, so that the
-// flush to disk and the rename can wait while another file is converted.
+// One conversion of a file into the working folder, whole or left unplaced: written, its
+// flush to disk and rename left to PlaceOutputs, with others, while other files are
+// converted.
 
 #include "tools/notarex/program/convert_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,19 +38,33 @@ class ConvertFileTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(ConvertFileTest, TellsThatTheTextIsWrittenBeforeTheOutputAppears) {
-  WriteFile(folder_ / "song.mid", testing::AsString(testing::NotesFile(3)));
-  WriteFile(folder_ / "song.mus", "the previous output\n");
-  int calls = 0;
-  const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 0, [&] {
-    ++calls;
-    // Not flushed and renamed yet: the previous output is still there as it was.
-    EXPECT_EQ(ReadFile(folder_ / "song.mus"), "the previous output\n");
-  });
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(result.outputName, "song.mus");
-  EXPECT_EQ(ReadFile(folder_ / "song.mus").rfind("notarex-mus 1\nsource: \"song.mid\"\n", 0), 0U);
+// A conversion left unplaced has written its text, but the previous output stays as it
+// was until PlaceOutputs puts the new one in place; the result is ok only then.
+TEST_F(ConvertFileTest, AnUnplacedOutputAppearsOnlyWhenPlaced) {
+  for (const char* name : {"a", "b"}) {
+    WriteFile(folder_ / (std::string(name) + ".mid"), testing::AsString(testing::NotesFile(3)));
+    WriteFile(folder_ / (std::string(name) + ".mus"), "the previous output\n");
+  }
+  UnplacedConversion a = ConvertUnplaced("a.mid", NoteNameStyle::English);
+  UnplacedConversion b = ConvertUnplaced("b.mid", NoteNameStyle::English);
+  for (UnplacedConversion* conversion : {&a, &b}) {
+    EXPECT_FALSE(conversion->result.ok);
+    EXPECT_TRUE(conversion->result.error.empty()) << conversion->result.error;
+    ASSERT_NE(conversion->output, nullptr);
+  }
+  EXPECT_EQ(ReadFile(folder_ / "a.mus"), "the previous output\n");
+  EXPECT_EQ(ReadFile(folder_ / "b.mus"), "the previous output\n");
+
+  PlaceOutputs({&a, &b});
+  for (const char* name : {"a", "b"}) {
+    const UnplacedConversion& conversion = std::string(name) == "a" ? a : b;
+    EXPECT_TRUE(conversion.result.ok) << conversion.result.error;
+    EXPECT_EQ(conversion.output, nullptr);
+    EXPECT_EQ(conversion.result.outputName, std::string(name) + ".mus");
+    EXPECT_EQ(ReadFile(folder_ / (std::string(name) + ".mus"))
+                  .rfind("notarex-mus 1\nsource: \"" + std::string(name) + ".mid\"\n", 0),
+              0U);
+  }
 }
 
 struct ThreadCase {
@@ -123,18 +136,21 @@ void PrintTo(const FailureCase& row, std::ostream* os) {
 class ConvertFileFailureTest : public ConvertFileTest,
                                public ::testing::WithParamInterface<FailureCase> {};
 
-// A conversion that fails before its text is written says nothing of a written text,
-// and leaves no output.
-TEST_P(ConvertFileFailureTest, NeverTellsOfAWrittenText) {
+// A conversion that fails before its text is written leaves no output to place, and no
+// .mus, whether it is placed later or not.
+TEST_P(ConvertFileFailureTest, LeavesNothingToPlace) {
   if (GetParam().present) {
     WriteFile(folder_ / "song.mid", GetParam().content);
   }
-  int calls = 0;
-  const ConvertResult result =
-      ConvertFile("song.mid", NoteNameStyle::English, 0, [&calls] { ++calls; });
+  const ConvertResult result = ConvertFile("song.mid", NoteNameStyle::English, 0);
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.error.empty());
-  EXPECT_EQ(calls, 0);
+  UnplacedConversion unplaced = ConvertUnplaced("song.mid", NoteNameStyle::English);
+  EXPECT_EQ(unplaced.output, nullptr);
+  EXPECT_EQ(unplaced.result.error, result.error);
+  PlaceOutputs({&unplaced});
+  EXPECT_FALSE(unplaced.result.ok);
+  EXPECT_EQ(unplaced.result.error, result.error);
   EXPECT_FALSE(fs::exists(testing::PathOf(folder_ / "song.mus")));
 }
 

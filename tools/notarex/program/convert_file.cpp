@@ -60,16 +60,12 @@ bool WriteUnflushed(const std::string& inputPath, NoteNameStyle style, unsigned 
 
 }  // namespace
 
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers,
-                          const std::function<void()>& written) {
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers) {
   ConvertResult result;
   result.outputName = OutputNameOf(inputPath);
   AtomicOutputFile output;
   if (!WriteUnflushed(inputPath, style, helpers, output, result)) {
     return result;
-  }
-  if (written) {
-    written();
   }
   if (const FileReplaceResult committed = output.Commit(); !committed.ok()) {
     result.error = committed.message;

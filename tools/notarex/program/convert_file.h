@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +23,7 @@ struct ConvertResult {
 // OutputNameOf(inputPath) into the working folder through a temporary file. The input
 // is never written; an output that would be the input file itself is refused.
 // `helpers`: threads that write note lines beside the calling one (the same bytes).
-// `written`, when given, is called once the text is written and the input's memory
-// given back, before the output is flushed to disk and renamed: what is left mostly
-// waits for the disk. Not called when the conversion fails before.
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0,
-                          const std::function<void()>& written = nullptr);
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0);
 
 // The helpers of one conversion, at most: its input is read in parts and its tracks
 // surveyed by as many threads; its note lines are written by at most
