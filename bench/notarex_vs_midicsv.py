@@ -38,6 +38,17 @@ system unless --workdir says otherwise), each converted by one `notarex /x1 *.mi
             physical floor. midicsv runs for N <= --midicsv-max-count only.
 --huge-mb 500 adds one file of that size (as big.mid): time per MB, peak memory
 (goal: input + 32 MB) and the ratio to the physical floor.
+--cores 1,2,4,8 (or auto: doubling up to all the cores this process may use) converts one
+file of --cores-mb (60) under taskset on that many cores, interleaved, beside the floor
+of the same run, with the context switches of each row and the flushing calls (strace)
+of the first and last: goals at most 1.5 x the larger of (1-core time / n) and the floor,
+and no row slower than the one before by more than 5 %.
+--slow-media converts about --slow-files (1000) real files (the committed ones copied
+under new names) on disk on --slow-cores (2) cores, on the real disk and on a model of
+slow media (bench/slow_flush_preload.cpp, preloaded: every call that waits for the
+device takes 10 ms, one at a time), against midicsv once per file (goal: at least 3 x).
+--helper-sizes times files from 16 KB to 8 MB with and without helper threads, on
+--helper-cores (8) cores: where helpers start to pay.
 
 usage: notarex_vs_midicsv.py --notarex BUILD/notarex [--midicsv /usr/bin/midicsv]
                               [--size-mb 100] [--long-note-mb 77] [--runs 5]
@@ -45,6 +56,8 @@ usage: notarex_vs_midicsv.py --notarex BUILD/notarex [--midicsv /usr/bin/midicsv
                               [--counts 100,1000,10000] [--midicsv-max-count 1000]
                               [--real-folder DIR]
                               [--huge-mb 500] [--skip-big] [--without-workers-option]
+                              [--cores auto] [--cores-mb 60] [--slow-media]
+                              [--slow-cores 2] [--helper-sizes]
 """
 
 import argparse
@@ -173,10 +186,11 @@ def scratch_parent(requested, size_bytes):
     return shm if stat.f_bavail * stat.f_frsize > 12 * size_bytes else None
 
 
-def run_once(argv, cwd, stdout):
-    """(seconds, peak resident bytes) of one run. The peak is taken by GNU time where
-    present: the rusage of a child of this Python process counts the Python process's
-    memory from before the exec (about 19 MB), which would hide a small peak."""
+def run_measured(argv, cwd, stdout, env=None):
+    """(seconds, peak resident bytes, context switches) of one run. The peak is taken by
+    GNU time where present: the rusage of a child of this Python process counts the
+    Python process's memory from before the exec (about 19 MB), which would hide a small
+    peak. The context switches (voluntary and not) are those of the run's processes."""
     timer = Path("/usr/bin/time")
     report = None
     if timer.exists():
@@ -184,7 +198,7 @@ def run_once(argv, cwd, stdout):
         os.close(handle)
         argv = [str(timer), "-f", "%M", "-o", report] + argv
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
     proc.returncode = os.waitstatus_to_exitcode(status)
@@ -196,7 +210,52 @@ def run_once(argv, cwd, stdout):
     if report:
         peak = int(Path(report).read_text().split()[-1]) * 1024
         os.unlink(report)
+    return elapsed, peak, usage.ru_nvcsw + usage.ru_nivcsw
+
+
+def run_once(argv, cwd, stdout, env=None):
+    """(seconds, peak resident bytes) of one run (run_measured)."""
+    elapsed, peak, _ = run_measured(argv, cwd, stdout, env)
     return elapsed, peak
+
+
+FLUSHING_CALLS = ("fsync", "fdatasync", "syncfs", "sync_file_range", "msync")
+
+
+def flushing_calls(argv, cwd, env=None):
+    """{call: count} of the calls that flush or start write-back in one run, taken by
+    `strace -c -f` (an untimed run of its own); None without strace."""
+    strace = shutil.which("strace")
+    if strace is None:
+        return None
+    handle, summary = tempfile.mkstemp(prefix="notarex-bench-strace-")
+    os.close(handle)
+    try:
+        subprocess.run([strace, "-f", "-c", "-o", summary, "-e", "trace=" + ",".join(FLUSHING_CALLS)]
+                       + argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=env, check=False)
+        counts = {}
+        for line in Path(summary).read_text().splitlines():
+            fields = line.split()
+            if fields and fields[-1] in FLUSHING_CALLS:
+                # "% time, seconds, usecs/call, calls, [errors,] syscall"
+                counts[fields[-1]] = int(fields[3])
+        return counts
+    finally:
+        os.unlink(summary)
+
+
+def describe_calls(counts):
+    if counts is None:
+        return "flushing calls: not counted (no strace)"
+    total = sum(counts.values())
+    return f"flushing calls: {total} (" + ", ".join(f"{k} {v}" for k, v in sorted(counts.items())) + ")"
+
+
+def pinned(cores, argv):
+    """`argv` run on the first `cores` cores of this process's affinity, by taskset."""
+    chosen = sorted(os.sched_getaffinity(0))[:cores]
+    return ["taskset", "-c", ",".join(str(c) for c in chosen)] + argv
 
 
 def measure(label, path, args, notarex, work):
@@ -388,6 +447,138 @@ def run_huge(args, notarex, work):
     return peak <= limit
 
 
+def core_counts(text):
+    """The core counts of --cores: "auto" doubles from 1 up to all the cores of this
+    process's affinity, which ends the list."""
+    available = len(os.sched_getaffinity(0))
+    if text != "auto":
+        return [min(int(c), available) for c in text.split(",")]
+    counts, n = [], 1
+    while n < available:
+        counts.append(n)
+        n *= 2
+    return counts + [available]
+
+
+def run_cores(args, notarex, work):
+    """One big file on 1, 2, 4, ... cores (taskset), interleaved, against the floor
+    measured in the same run. Goals: each row at most 1.5 x the larger of (the 1-core
+    time / n) and the floor, and none slower than the row before it by more than 5 %."""
+    path = work / "cores.mid"
+    build_big_file(path, int(args.cores_mb * 1e6))
+    size = path.stat().st_size
+    mus = work / "cores.mus"
+    counts = core_counts(args.cores)
+    times = {n: [] for n in counts}
+    switches = {n: [] for n in counts}
+    floors = []
+    for _ in range(args.runs):
+        for n in counts:
+            mus.unlink(missing_ok=True)
+            elapsed, _, csw = run_measured(pinned(n, [notarex, "/x1", str(path)]), work,
+                                           subprocess.DEVNULL)
+            times[n].append(elapsed)
+            switches[n].append(csw)
+        output = mus.stat().st_size
+        floors.append(physical_floor([path], [output], work))
+    floor = statistics.median(floors)
+    one = statistics.median(times[counts[0]]) * counts[0]
+    print(f"[cores] one file of {size / 1e6:.1f} MB, output {output / 1e6:.1f} MB; floor "
+          f"(read it, write and flush as many bytes) {floor:.3f} s; medians of {args.runs}")
+    met = True
+    previous = None
+    for n in counts:
+        t = statistics.median(times[n])
+        goal = 1.5 * max(one / n, floor)
+        calls = flushing_calls(pinned(n, [notarex, "/x1", str(path)]), work) if n == counts[-1] \
+            or n == counts[0] else None
+        mus.unlink(missing_ok=True)
+        row_met = t <= goal and (previous is None or t <= previous * 1.05)
+        met = met and row_met
+        extra = f"; {describe_calls(calls)}" if calls is not None else ""
+        print(f"[cores] {n:3d} cores: {t:.3f} s = {t / floor:.2f} x floor, goal <= {goal:.3f} s"
+              f"{'' if previous is None else f', {t / previous:.2f} x the row before'}; "
+              f"context switches {int(statistics.median(switches[n]))}{extra}"
+              f"{'' if row_met else '  NOT met'}")
+        previous = t
+    path.unlink()
+    return met
+
+
+def slow_flush_library(args, notarex):
+    if args.slow_flush_lib:
+        return os.path.abspath(args.slow_flush_lib)
+    # A build's converter is <build>/notarex, the library <build>/bench/.
+    return str(Path(notarex).parent / "bench" / "slow_flush_preload.so")
+
+
+def run_slow_media(args, notarex):
+    """A folder of about 1,000 real files (the committed ones, copied under new names) on
+    disk, converted by one run on --slow-cores cores, with and without the slow-media
+    model (bench/slow_flush_preload.cpp: every call that waits for the device 10 ms, one
+    at a time), against midicsv once per file (which flushes nothing). Goal: on the
+    model, at least 3 x midicsv."""
+    library = slow_flush_library(args, notarex)
+    if not os.path.exists(library):
+        sys.exit(f"{library} not found (built with the benchmarks: target slow_flush_preload)")
+    base = Path(tempfile.mkdtemp(prefix="notarex-slow-", dir=args.workdir or ensure_cache()))
+    try:
+        folder = base / "real"
+        folder.mkdir()
+        sources = sorted(DATA_DIR.glob("*.mid"))
+        copies = max(1, -(-args.slow_files // len(sources)))
+        for i in range(copies):
+            for path in sources:
+                shutil.copy(path, folder / f"c{i:03d}-{path.name}")
+        inputs = sorted(folder.glob("*.mid"))
+        slow = dict(os.environ, LD_PRELOAD=library)
+        argv = pinned(args.slow_cores, [notarex, "/x1", "*.mid"])
+        print(f"[slow media] {len(inputs)} files ({copies} copies of {len(sources)}), "
+              f"{sum(p.stat().st_size for p in inputs) / 1e6:.1f} MB, on {args.slow_cores} cores")
+        rows = {}
+        for name, env in (("real disk", None), ("slow-media model", slow)):
+            times = []
+            for _ in range(args.runs):
+                for old in folder.glob("*.mus"):
+                    old.unlink()
+                times.append(run_measured(argv, folder, subprocess.DEVNULL, env)[0])
+            rows[name] = statistics.median(times)
+            calls = flushing_calls(argv, folder, env)
+            print(f"[slow media] notarex, {name}: median {rows[name]:.3f} s; "
+                  f"{describe_calls(calls)}")
+        theirs = statistics.median(run_midicsv_each(args.midicsv, inputs)
+                                   for _ in range(max(1, args.runs // 2)))
+        ratio = theirs / rows["slow-media model"]
+        print(f"[slow media] midicsv once per file: {theirs:.3f} s; notarex on the model is "
+              f"{ratio:.2f} x as fast (goal >= 3): {'met' if ratio >= 3 else 'NOT met'}")
+        return ratio >= 3
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def run_helper_sizes(args, notarex, work):
+    """Where a file's helper threads pay: files from 16 KB to 8 MB converted with
+    --workers=1 (no helper) and with one worker a core of --helper-cores (the helpers),
+    interleaved, medians. A converter that keeps small files to one thread shows the
+    same time for both below the size where it starts helpers."""
+    print(f"[helpers] on {args.helper_cores} cores, medians of {max(args.runs, 5)}")
+    for kb in (16, 256, 512, 1024, 2048, 3072, 4096, 8192):
+        path = work / f"h{kb}.mid"
+        build_big_file(path, kb * 1000)
+        rows = {"--workers=1": [], "default workers": []}
+        for _ in range(max(args.runs, 5)):
+            for name, extra in (("--workers=1", ["--workers=1"]), ("default workers", [])):
+                (work / f"h{kb}.mus").unlink(missing_ok=True)
+                argv = pinned(args.helper_cores, [notarex] + extra + ["/x1", str(path)])
+                rows[name].append(run_measured(argv, work, subprocess.DEVNULL)[0])
+        one = statistics.median(rows["--workers=1"])
+        many = statistics.median(rows["default workers"])
+        print(f"[helpers] {path.stat().st_size / 1e3:8.0f} KB: alone {one * 1e3:7.2f} ms, "
+              f"with helpers {many * 1e3:7.2f} ms ({one / many:.2f} x)")
+        path.unlink()
+        (work / f"h{kb}.mus").unlink(missing_ok=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--notarex", required=True)
@@ -403,6 +594,14 @@ def main():
     parser.add_argument("--midicsv-max-count", type=int, default=1000)
     parser.add_argument("--huge-mb", type=float, default=0)
     parser.add_argument("--skip-big", action="store_true")
+    parser.add_argument("--cores", help="core counts for one big file, e.g. 1,2,4,8 or auto")
+    parser.add_argument("--cores-mb", type=float, default=60)
+    parser.add_argument("--slow-media", action="store_true")
+    parser.add_argument("--slow-flush-lib", help="default: <notarex's folder>/bench/...")
+    parser.add_argument("--slow-cores", type=int, default=2)
+    parser.add_argument("--slow-files", type=int, default=1000)
+    parser.add_argument("--helper-sizes", action="store_true")
+    parser.add_argument("--helper-cores", type=int, default=8)
     parser.add_argument("--without-workers-option", action="store_true",
                         help="for a converter built before --workers: no --workers=1 runs")
     args = parser.parse_args()
@@ -441,6 +640,12 @@ def main():
                 print(f"[{label}] memory goal NOT met")
                 met = False
             path.unlink()
+        if args.cores:
+            met = run_cores(args, notarex, work) and met
+        if args.slow_media:
+            met = run_slow_media(args, notarex) and met
+        if args.helper_sizes:
+            run_helper_sizes(args, notarex, work)
         if args.folders:
             met = run_folders(args, notarex, work) and met
         if args.huge_mb:

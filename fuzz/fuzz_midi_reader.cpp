@@ -16,8 +16,8 @@
 // then: under the sanitizers starting one costs as much as a hundred inputs.)
 // One input in 1,024 (512 bytes past a multiple of 1,024) is also converted from files as
 // a run of the program converts them: the MIDI file, its first half and the file again,
-// in a scratch folder, by two workers at once (OrderedConversions) and one after the
-// other (ConvertFile): the same results and the same .mus files must come out.
+// in a scratch folder, by two and by eight workers at once (OrderedConversions) and one
+// after the other (ConvertFile): the same results and the same .mus files must come out.
 // Dictionary: fuzz/fuzz_midi_reader.dict.
 
 #include <array>
@@ -145,7 +145,8 @@ bool SameResults(const FileRun& a, const FileRun& b) {
   return true;
 }
 
-// The MIDI file, its first half and the file again, converted by two workers and by one.
+// The MIDI file, its first half and the file again, converted by two, by eight workers and
+// by one.
 void CompareWorkers(const std::uint8_t* midi, std::size_t size,
                     notarex::midi::NoteNameStyle style) {
   const std::size_t sizes[] = {size, size / 2, size};
@@ -154,14 +155,17 @@ void CompareWorkers(const std::uint8_t* midi, std::size_t size,
                           std::string(reinterpret_cast<const char*>(midi), sizes[i]));
   }
   const FileRun sequential = ConvertFromFiles(style, 1);
-  const FileRun atOnce = ConvertFromFiles(style, 2);
-  if (atOnce.converters != 2 && !notarex::midi::MemoryIsLimited()) {
-    std::fprintf(stderr, "the files were not converted at once\n");
-    __builtin_trap();
-  }
-  if (!SameResults(sequential, atOnce)) {
-    std::fprintf(stderr, "two workers did not convert as one after the other does\n");
-    __builtin_trap();
+  // Two workers: fewer than the files; eight: one a file, and the rest left over.
+  for (const unsigned workers : {2U, 8U}) {
+    const FileRun atOnce = ConvertFromFiles(style, workers);
+    if (atOnce.converters < 2 && !notarex::midi::MemoryIsLimited()) {
+      std::fprintf(stderr, "the files were not converted at once by %u workers\n", workers);
+      __builtin_trap();
+    }
+    if (!SameResults(sequential, atOnce)) {
+      std::fprintf(stderr, "%u workers did not convert as one after the other does\n", workers);
+      __builtin_trap();
+    }
   }
 }
 
@@ -216,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (alsoSplit) {
     DigestSink split;
     MusOptions splitOptions{"fuzz.mid", style};
-    splitOptions.helpers = size % 256 == 0 ? 1 : 0;
+    splitOptions.helpers = size % 256 == 0 ? 1 + size / 256 % 3 : 0;  // 0 to 3
     splitOptions.notesPerPiece = 1 + size / 8 % 5;
     const MusResult splitWritten = WriteMus(read.file, splitOptions, split);
     if (splitWritten.ok != written.ok || splitWritten.error != written.error ||

@@ -13,12 +13,15 @@ no header, empty, garbage, a folder, a FIFO, a path through a file, a missing fi
 two inputs with one output name (also 200 of them, each followed by a refused one), the
 same file given twice, an output name taken by a
 folder, a working folder that cannot be written, a file size limit that stops the
-writing part-way, a limit of the address space; and a run of many small files mixing all of these. Some runs use the
+writing part-way, a limit of the address space; files of 4 and 5 MB, large enough for
+helper threads; and a run of many small files mixing all of these. Some runs use the
 Japanese messages; some send standard output and error into one pipe, so that the
 order of the lines across both shows.
 
 usage: compare-notarex-builds.py --reference OLD/notarex --candidate NEW/notarex
-                                 [--workers 1,2,8]
+                                 [--workers 1,2,8] [--cores 1,2,8]
+--cores runs the candidate, with one worker a core and with --workers=8, under taskset on
+the first 1, 2, ... cores this script may use (more than it may use: all of them).
 Each converter finds its Japanese catalog beside it (<its folder>/locale), as a build
 does: copy the build's locale/ folder along with a saved reference binary.
 Exit status 0 when every run matched, 1 otherwise (the differences are printed).
@@ -231,7 +234,12 @@ def run(binary, extra, case, base):
         if case.memory is not None:
             resource.setrlimit(resource.RLIMIT_AS, (case.memory, case.memory))
 
-    proc = subprocess.run([binary] + extra + [case.style] + args, cwd=cwd, env=env,
+    # "@TASKSET@<cores>" first: the run on those cores only.
+    prefix = []
+    if extra and extra[0].startswith("@TASKSET@"):
+        prefix = ["taskset", "-c", extra[0][len("@TASKSET@"):]]
+        extra = extra[1:]
+    proc = subprocess.run(prefix + [binary] + extra + [case.style] + args, cwd=cwd, env=env,
                           stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT if case.combined else subprocess.PIPE,
                           preexec_fn=limits, timeout=600)
@@ -241,6 +249,29 @@ def run(binary, extra, case, base):
     files = snapshot(work)
     shutil.rmtree(work)
     return proc.returncode, out, err, files
+
+
+def big_file(real, size):
+    """A format 1 file of about `size` bytes: the tracks of the real files of the most
+    common division, each repeated end to end."""
+    by_division = {}
+    for content in real.values():
+        if content[:4] != b"MThd":
+            continue
+        division = struct.unpack(">H", content[12:14])[0]
+        pos = 8 + struct.unpack(">I", content[4:8])[0]
+        while pos + 8 <= len(content):
+            tag, length = content[pos:pos + 4], struct.unpack(">I", content[pos + 4:pos + 8])[0]
+            body = content[pos + 8:pos + 8 + length]
+            pos += 8 + length
+            # Whole tracks that end with their end-of-track event and start with a status.
+            if tag == b"MTrk" and body.endswith(b"\xFF\x2F\x00") and len(body) > 8 and \
+                    body[1] & 0x80:
+                by_division.setdefault(division, []).append(body[:-4])
+    division, bodies = max(by_division.items(), key=lambda item: sum(map(len, item[1])))
+    repeat = max(1, -(-size // sum(map(len, bodies))))
+    tracks = b"".join(chunk(b"MTrk", body * repeat + b"\x00\xFF\x2F\x00") for body in bodies)
+    return header(1, len(bodies), division) + tracks
 
 
 def cases(rng):
@@ -292,6 +323,13 @@ def cases(rng):
         name, content = pool[rng.randrange(len(pool))]
         many[f"f{i:03d}-{name}"] = content
     result.append(Case("300 mixed files", many, sorted(many)))
+    # Files large enough for helper threads (the converter starts helpers from 3 MB):
+    # one alone, and two with small files, so that the workers left over help.
+    big = big_file(real, 4_000_000)
+    result.append(Case("a 4 MB file", {"big.mid": big}, ["big.mid"]))
+    result.append(Case("two 4 MB files among small ones, Japanese",
+                       {"big1.mid": big, "big2.mid": big_file(real, 5_000_000), **real},
+                       ["big1.mid"] + sorted(real) + ["big2.mid"], style="/x0", japanese=True))
     # Each input followed by a refused one of the same output name, a slow one every
     # tenth, so that workers wait behind it: none may convert a refused input.
     pairs, order = {}, []
@@ -309,11 +347,18 @@ def main():
     parser.add_argument("--reference", required=True)
     parser.add_argument("--candidate", required=True)
     parser.add_argument("--workers", default="1,2,8")
+    parser.add_argument("--cores", default="1,2,8",
+                        help="the candidate with its default workers, and with --workers=8, "
+                             "on that many cores (taskset), each count")
     parser.add_argument("--seed", type=int, default=26)
     args = parser.parse_args()
     args.reference = os.path.abspath(args.reference)
     args.candidate = os.path.abspath(args.candidate)
     variants = [[f"--workers={n}"] for n in args.workers.split(",")] + [[]]
+    allowed = sorted(os.sched_getaffinity(0))
+    for n in (int(c) for c in args.cores.split(",") if c):
+        chosen = ",".join(str(c) for c in allowed[:n])
+        variants += [["@TASKSET@" + chosen], ["@TASKSET@" + chosen, "--workers=8"]]
     base = tempfile.mkdtemp(prefix="notarex-compare-")
     failures = 0
     runs = 0
@@ -325,7 +370,9 @@ def main():
             for extra in variants:
                 got = run(args.candidate, extra, case, base)
                 runs += 1
-                label = f"{case.name} [{' '.join(extra) or 'default workers'}]"
+                shown = [f"taskset -c {e[len('@TASKSET@'):]}" if e.startswith("@TASKSET@") else e
+                         for e in extra]
+                label = f"{case.name} [{' '.join(shown) or 'default workers'}]"
                 if got != expected:
                     failures += 1
                     print(f"DIFFERENT: {label}")

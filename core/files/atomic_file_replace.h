@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Replacing a file as a whole so that its name always holds either the old or the
 // complete new content. The new content goes to a temporary file in the same folder,
@@ -81,6 +82,16 @@ class AtomicFileReplacement {
   FileReplaceResult Commit();
   void Abandon();
 
+  // Commits every replacement of `files` as Commit would, with the same results, in
+  // their order, but waits for the device as few times as the system allows: POSIX
+  // starts the write-back of every file, waits once for the file system of each folder
+  // (syncfs, through the descriptor opened first, so that a write-back error of any of
+  // them since is reported, as Linux does from 5.8 on; a failure there is then told
+  // file by file, by fsync; FUSE file systems are flushed file by file, by fsync),
+  // renames them all and flushes each folder once. Windows has no such call for a
+  // user: each file is flushed (FlushFileBuffers) and moved in turn.
+  static std::vector<FileReplaceResult> CommitAll(const std::vector<AtomicFileReplacement*>& files);
+
  private:
   // Drops a replacement under way, takes `finalPath` and removes the abandoned temporary
   // files of its name.
@@ -88,12 +99,17 @@ class AtomicFileReplacement {
   FileReplaceResult OpenUnnamed(const std::string& folder);
   FileReplaceResult OpenNamed(const std::string& folder);
   FileReplaceResult LinkUnnamed();
+  // Commit's steps after the flush: the file under its final name, its folder not yet
+  // flushed.
+  FileReplaceResult Place();
 
   std::string finalPath_;
   std::string folder_;
   std::string stem_;
   std::string tempPath_;  // the temporary file's name while it has one
   int fd_ = -1;
+  int pendingSlot_ = -1;                // POSIX: where a signal handler finds tempPath_
+  unsigned long long openedOrder_ = 0;  // when Begin opened fd_, among all replacements
 };
 
 // Replaces the file at `path` by `bytes` as a whole, keeping its permission bits and,
@@ -116,8 +132,8 @@ std::string ResolveSymbolicLinks(std::string path);
 
 #ifndef _WIN32
 // Only POSIX ends a process by signals that a handler can catch.
-// Removes the temporary files of the replacements under way (one a thread) that have a
-// name at this moment. Only for a handler of a signal that ends the process:
+// Removes the temporary files of the replacements under way (any number, in any
+// thread) that have a name at this moment. Only for a handler of a signal that ends the process:
 // async-signal-safe.
 void RemovePendingTemporaryFileOnSignal();
 #endif

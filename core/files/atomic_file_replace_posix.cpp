@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -37,42 +39,48 @@ using Failure = FileReplaceResult::Failure;
 constexpr int kMaxLinkDepth = 40;
 
 // The named temporary files of the replacements under way, for a signal handler: one
-// slot per thread (the converter writes several outputs at once, one a thread), so that
-// no thread overwrites another's. Set before the name exists and cleared once it is gone
-// or renamed. A buffer holds every path the system accepts: a longer one fails to be
-// created (ENAMETOOLONG), so there is never a file whose clean-up this buffer would lose.
-// The threads beyond the slots leave their files to the next replacement of that name.
-// Enough for the converter's most: two threads a worker (one converts, one flushes) for
-// 256 workers, and the program's own. Untouched slots take no memory.
-constexpr int kPendingSlots = 520;
+// slot per replacement that has a name at this moment (the converter holds many written
+// outputs at once, to commit them together), taken from the free ones. A slot is taken
+// (kFree -> kFilling), its path copied, then set (kSet); the handler removes only set
+// ones. A buffer holds every path the system accepts: a longer one fails to be created
+// (ENAMETOOLONG), so there is never a file whose clean-up this buffer would lose. The
+// replacements beyond the slots leave their files to the next replacement of that name.
+// Enough for the converter's most: its outputs waiting to be committed together
+// (at most 256) and one being written by each of 256 workers. Untouched slots take no
+// memory.
+constexpr int kPendingSlots = 1024;
+enum SlotState : int { kFree = 0, kFilling = 1, kSet = 2 };
 char g_pendingPath[kPendingSlots][PATH_MAX];
-volatile std::sig_atomic_t g_pendingSet[kPendingSlots] = {};
-std::atomic<int> g_slotsTaken{0};
+std::atomic<int> g_pendingState[kPendingSlots] = {};
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 
-// This thread's slot; -1 when all are taken.
-int PendingSlot() {
-  thread_local const int slot = g_slotsTaken.fetch_add(1);
-  return slot < kPendingSlots ? slot : -1;
-}
-
-void SetPending(const std::string& path) {
-  const int slot = PendingSlot();
-  if (slot < 0) {
-    return;
-  }
-  g_pendingSet[slot] = 0;
+// Takes a free slot for `path`; -1 when none is free or the path is too long for one.
+int SetPending(const std::string& path) {
   // A path this long is refused by open() and link() alike; nothing to clean up.
-  if (path.size() < sizeof g_pendingPath[slot]) {
-    std::memcpy(g_pendingPath[slot], path.c_str(), path.size() + 1);
-    g_pendingSet[slot] = 1;
+  if (path.size() >= PATH_MAX) {
+    return -1;
+  }
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    int expected = kFree;
+    if (g_pendingState[slot].load(std::memory_order_relaxed) == kFree &&
+        g_pendingState[slot].compare_exchange_strong(expected, kFilling,
+                                                     std::memory_order_acquire)) {
+      std::memcpy(g_pendingPath[slot], path.c_str(), path.size() + 1);
+      g_pendingState[slot].store(kSet, std::memory_order_release);
+      return slot;
+    }
+  }
+  return -1;
+}
+
+void ClearPending(int& slot) {
+  if (slot >= 0) {
+    g_pendingState[slot].store(kFree, std::memory_order_release);
+    slot = -1;
   }
 }
 
-void ClearPending() {
-  if (const int slot = PendingSlot(); slot >= 0) {
-    g_pendingSet[slot] = 0;
-  }
-}
+std::atomic<unsigned long long> g_openedCounter{0};
 
 std::atomic<unsigned long> g_nameCounter{0};
 
@@ -140,6 +148,16 @@ void SyncFolder(const std::string& folder) {
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+// Whether syncfs makes the files of `fd`'s file system durable. Not on FUSE file systems
+// (ntfs-3g, exfat-fuse on removable disks), where it reaches the file system's program
+// only on recent systems, and then only if that program takes it; their files are
+// flushed one by one.
+bool SyncfsFlushesFiles(int fd) {
+  constexpr long kFuseMagic = 0x65735546;
+  struct statfs info {};
+  return ::fstatfs(fd, &info) == 0 && static_cast<long>(info.f_type) != kFuseMagic;
 }
 
 std::string Describe(const std::string& what, int error) {
@@ -251,6 +269,7 @@ FileReplaceResult AtomicFileReplacement::OpenUnnamed(const std::string& folder) 
   // here; HoldLocked says why a refused lock is no danger.
   static_cast<void>(HoldLocked(fd, LOCK_EX | LOCK_NB));
   fd_ = fd;
+  openedOrder_ = g_openedCounter++;
   return FileReplaceResult::Success();
 }
 
@@ -258,12 +277,12 @@ FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string candidate =
         folder + TemporaryFileName(stem_, static_cast<long>(::getpid()), g_nameCounter++);
-    SetPending(candidate);
+    pendingSlot_ = SetPending(candidate);
     const int fd =
         ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
       const int error = errno;
-      ClearPending();
+      ClearPending(pendingSlot_);
       if (error == EEXIST) {
         continue;
       }
@@ -281,11 +300,12 @@ FileReplaceResult AtomicFileReplacement::OpenNamed(const std::string& folder) {
     if (::fstat(fd, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&
         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
       fd_ = fd;
+      openedOrder_ = g_openedCounter++;
       tempPath_ = candidate;
       return FileReplaceResult::Success();
     }
     ::close(fd);
-    ClearPending();
+    ClearPending(pendingSlot_);
   }
   return FileReplaceResult::Failed(
       Failure::kCreate, EEXIST,
@@ -310,13 +330,13 @@ FileReplaceResult AtomicFileReplacement::LinkUnnamed() {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string candidate =
         folder_ + TemporaryFileName(stem_, static_cast<long>(::getpid()), g_nameCounter++);
-    SetPending(candidate);
+    pendingSlot_ = SetPending(candidate);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       tempPath_ = candidate;
       return FileReplaceResult::Success();
     }
     const int error = errno;
-    ClearPending();
+    ClearPending(pendingSlot_);
     if (error != EEXIST) {
       return FileReplaceResult::Failed(Failure::kCreate, error,
                                        Describe("cannot create " + finalPath_, error));
@@ -330,15 +350,26 @@ FileReplaceResult AtomicFileReplacement::Commit() {
   if (fd_ < 0) {
     return FileReplaceResult::Failed(Failure::kWrite, EBADF, Describe("no file open", EBADF));
   }
+  if (::fsync(fd_) != 0) {
+    const int error = errno;
+    Abandon();
+    return FileReplaceResult::Failed(Failure::kWrite, error,
+                                     Describe("cannot write " + finalPath_, error));
+  }
+  const FileReplaceResult placed = Place();
+  if (placed.ok()) {
+    SyncFolder(folder_);
+  }
+  return placed;
+}
+
+FileReplaceResult AtomicFileReplacement::Place() {
   // `what` is completed only after errno has been read.
   const auto failed = [this](Failure failure, const char* what) {
     const int error = errno;
     Abandon();
     return FileReplaceResult::Failed(failure, error, Describe(what + finalPath_, error));
   };
-  if (::fsync(fd_) != 0) {
-    return failed(Failure::kWrite, "cannot write ");
-  }
   // A second descriptor keeps the lock while the first is closed, which reports the
   // last write errors of some file systems.
   const int lockFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -360,18 +391,83 @@ FileReplaceResult AtomicFileReplacement::Commit() {
   if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
     return failed(Failure::kCreate, "cannot replace ");
   }
-  ClearPending();
+  ClearPending(pendingSlot_);
   tempPath_.clear();
   ::close(fd_);
   fd_ = -1;
-  SyncFolder(folder_);
   return FileReplaceResult::Success();
+}
+
+std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
+    const std::vector<AtomicFileReplacement*>& files) {
+  std::vector<FileReplaceResult> results(files.size());
+  if (files.size() == 1) {
+    results[0] = files[0]->Commit();
+    return results;
+  }
+  // The write-back of every file under way before the first wait.
+  for (AtomicFileReplacement* file : files) {
+    if (file->fd_ >= 0) {
+      ::sync_file_range(file->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+  // One wait for each folder's file system, through the file of that folder opened first.
+  std::vector<std::string> folders;
+  for (const AtomicFileReplacement* file : files) {
+    if (file->fd_ >= 0 &&
+        std::find(folders.begin(), folders.end(), file->folder_) == folders.end()) {
+      folders.push_back(file->folder_);
+    }
+  }
+  std::vector<bool> flushed(files.size(), false);
+  for (const std::string& folder : folders) {
+    const AtomicFileReplacement* first = nullptr;
+    for (const AtomicFileReplacement* file : files) {
+      if (file->fd_ >= 0 && file->folder_ == folder &&
+          (first == nullptr || file->openedOrder_ < first->openedOrder_)) {
+        first = file;
+      }
+    }
+    if (SyncfsFlushesFiles(first->fd_) && ::syncfs(first->fd_) == 0) {
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        flushed[i] = flushed[i] || (files[i]->fd_ >= 0 && files[i]->folder_ == folder);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    AtomicFileReplacement& file = *files[i];
+    if (file.fd_ < 0) {
+      results[i] =
+          FileReplaceResult::Failed(Failure::kWrite, EBADF, Describe("no file open", EBADF));
+      continue;
+    }
+    // Where syncfs failed, fsync tells which of the files it was.
+    if (!flushed[i] && ::fsync(file.fd_) != 0) {
+      const int error = errno;
+      file.Abandon();
+      results[i] = FileReplaceResult::Failed(Failure::kWrite, error,
+                                             Describe("cannot write " + file.finalPath_, error));
+      continue;
+    }
+    results[i] = file.Place();
+  }
+  std::vector<std::string> placedFolders;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (results[i].ok() && std::find(placedFolders.begin(), placedFolders.end(),
+                                     files[i]->folder_) == placedFolders.end()) {
+      placedFolders.push_back(files[i]->folder_);
+    }
+  }
+  for (const std::string& folder : placedFolders) {
+    SyncFolder(folder);
+  }
+  return results;
 }
 
 void AtomicFileReplacement::Abandon() {
   if (!tempPath_.empty()) {
     ::unlink(tempPath_.c_str());
-    ClearPending();
+    ClearPending(pendingSlot_);
     tempPath_.clear();
   }
   if (fd_ >= 0) {
@@ -424,7 +520,7 @@ FileReplaceResult CheckReplaceable(const std::string& path, bool& exists) {
 
 void RemovePendingTemporaryFileOnSignal() {
   for (int slot = 0; slot < kPendingSlots; ++slot) {
-    if (g_pendingSet[slot] != 0) {
+    if (g_pendingState[slot].load(std::memory_order_acquire) == kSet) {
       ::unlink(g_pendingPath[slot]);
     }
   }

@@ -217,6 +217,18 @@ FileReplaceResult AtomicFileReplacement::Commit() {
   return FileReplaceResult::Success();
 }
 
+// A user's program cannot flush a whole volume (that takes administrator rights), so
+// each file is flushed on its own; MOVEFILE_WRITE_THROUGH makes each move durable.
+std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
+    const std::vector<AtomicFileReplacement*>& files) {
+  std::vector<FileReplaceResult> results;
+  results.reserve(files.size());
+  for (AtomicFileReplacement* file : files) {
+    results.push_back(file->Commit());
+  }
+  return results;
+}
+
 void AtomicFileReplacement::Abandon() {
   if (fd_ >= 0) {
     ::_close(fd_);

@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/files/temporary_file_names.h"
 #include "tests/support/child_report.h"
@@ -134,6 +136,147 @@ TEST_P(SizeLimitedWriterTest, FailsWithEfbigAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SizeLimitedWriterTest, ::testing::ValuesIn(kModeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// A batch: several replacements written at once, then committed together.
+
+constexpr int kBatchFiles = 5;
+
+std::string BatchName(int i) {
+  return "song" + std::to_string(i) + ".mus";
+}
+
+// Begins and writes a replacement of each of the batch's files in `folder`, all from this
+// thread; "ok" or the first failure.
+std::string BeginBatch(const std::string& folder, const FileReplaceOptions& options,
+                       std::vector<AtomicFileReplacement>& files) {
+  for (int i = 0; i < kBatchFiles; ++i) {
+    FileReplaceResult result = files[i].Begin(folder + "/" + BatchName(i), options);
+    if (result.ok()) {
+      result = files[i].Write("new " + std::to_string(i));
+    }
+    if (!result.ok()) {
+      return result.message;
+    }
+  }
+  return "ok";
+}
+
+void RemoveTemporaryFilesAndEnd(int signal) {
+  RemovePendingTemporaryFileOnSignal();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+struct InterruptedBatchRow {
+  const char* name;
+  bool allowUnnamed;
+  // true: SIGTERM, through a handler as the converter's; false: SIGKILL.
+  bool terminate;
+};
+
+void PrintTo(const InterruptedBatchRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class InterruptedBatchTest : public ::testing::TestWithParam<InterruptedBatchRow> {};
+
+// A writer ended while a batch is written and not yet committed leaves every old file as
+// it was; with SIGTERM it leaves no temporary file either, however many it held named
+// at once from one thread; with SIGKILL only named ones, which the next replacement of
+// each name removes.
+TEST_P(InterruptedBatchTest, LeavesTheOldFilesAndNoTemporaryFile) {
+  const InterruptedBatchRow& row = GetParam();
+  TempFolder folder;
+  std::set<std::string> old;
+  for (int i = 0; i < kBatchFiles; ++i) {
+    WriteFile(folder / BatchName(i), kOld);
+    old.insert(BatchName(i));
+  }
+  const FileReplaceOptions options{.allowUnnamed = row.allowUnnamed};
+  const std::string report = RunInChild(
+      [&] {
+        std::vector<AtomicFileReplacement> files(kBatchFiles);
+        const std::string begun = BeginBatch(folder.Folder(), options, files);
+        if (begun == "ok" && row.terminate) {
+          ::signal(SIGTERM, RemoveTemporaryFilesAndEnd);
+          ::raise(SIGTERM);
+          return std::string("not ended by SIGTERM");
+        }
+        return begun;
+      },
+      row.terminate ? AfterReport::kFinish : AfterReport::kKill);
+  if (row.terminate) {
+    // The child ends by the signal before it reports anything.
+    EXPECT_EQ(report, "child ended abnormally, status " + std::to_string(SIGTERM));
+  } else {
+    EXPECT_EQ(report, "ok");
+  }
+  for (int i = 0; i < kBatchFiles; ++i) {
+    EXPECT_EQ(ReadFile(folder / BatchName(i)), kOld) << BatchName(i);
+  }
+  if (row.terminate || row.allowUnnamed) {
+    EXPECT_EQ(NamesIn(folder.Folder()), old);
+  }
+  std::vector<AtomicFileReplacement> next(kBatchFiles);
+  ASSERT_EQ(BeginBatch(folder.Folder(), options, next), "ok");
+  for (AtomicFileReplacement& file : next) {
+    file.Abandon();
+  }
+  EXPECT_EQ(NamesIn(folder.Folder()), old);
+}
+
+const InterruptedBatchRow kInterruptedBatchRows[] = {
+    {"UnnamedTerminated", true, true},
+    {"NamedTerminated", false, true},
+    {"UnnamedKilled", true, false},
+    {"NamedKilled", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, InterruptedBatchTest, ::testing::ValuesIn(kInterruptedBatchRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CommitAllTest : public ::testing::TestWithParam<ModeRow> {};
+
+// CommitAll puts every file of a batch in place and reports each one's failure as Commit
+// would, in their order: a folder bearing one final name fails that one alone.
+TEST_P(CommitAllTest, PlacesEachFileAndReportsEachFailure) {
+  TempFolder folder;
+  for (int i = 0; i < kBatchFiles; ++i) {
+    WriteFile(folder / BatchName(i), kOld);
+  }
+  std::vector<AtomicFileReplacement> files(kBatchFiles);
+  ASSERT_EQ(BeginBatch(folder.Folder(), {.allowUnnamed = GetParam().allowUnnamed}, files), "ok");
+  // The third final name is a folder by the time of the commit.
+  std::filesystem::remove(folder / BatchName(2));
+  std::filesystem::create_directory(folder / BatchName(2));
+  std::filesystem::create_directory(folder / BatchName(2) + "/inside");
+
+  std::vector<AtomicFileReplacement*> batch;
+  for (AtomicFileReplacement& file : files) {
+    batch.push_back(&file);
+  }
+  const std::vector<FileReplaceResult> results = AtomicFileReplacement::CommitAll(batch);
+  ASSERT_EQ(results.size(), static_cast<std::size_t>(kBatchFiles));
+  for (int i = 0; i < kBatchFiles; ++i) {
+    if (i == 2) {
+      EXPECT_EQ(results[i].failure, FileReplaceResult::Failure::kCreate);
+      EXPECT_EQ(results[i].message, "cannot replace " + (folder / BatchName(2)) + ": " +
+                                        std::strerror(results[i].error));
+      continue;
+    }
+    EXPECT_EQ(Describe(results[i]), "ok") << BatchName(i);
+    EXPECT_EQ(ReadFile(folder / BatchName(i)), "new " + std::to_string(i));
+  }
+  std::set<std::string> names;
+  for (int i = 0; i < kBatchFiles; ++i) {
+    names.insert(BatchName(i));
+  }
+  EXPECT_EQ(NamesIn(folder.Folder()), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommitAllTest, ::testing::ValuesIn(kModeRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AtomicFileReplacementTest, NewFileGetsTheUmaskPermissionsAndKeptOnesStay) {

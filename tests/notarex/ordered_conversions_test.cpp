@@ -45,8 +45,8 @@ TEST_P(WorkerSharing, GivesTheWorkersLeftToTheFiles) {
     return;
   }
   EXPECT_EQ(conversions.converters(), row.converters);
-  // One thread more a file converted at once, to flush it while the next is converted.
-  EXPECT_EQ(conversions.threads(), 2 * row.converters);
+  // One thread a file converted at once; the program puts the outputs in place.
+  EXPECT_EQ(conversions.threads(), row.converters);
   EXPECT_EQ(conversions.helpersPerFile(), row.helpersPerFile);
 }
 

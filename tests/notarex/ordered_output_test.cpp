@@ -7,14 +7,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/text/path_rules.h"
 #include "tests/notarex/midi_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tools/notarex/program/convert_file.h"
+#include "tools/notarex/program/ordered_conversions.h"
+#include "tools/notarex/program/output_claims.h"
 
 namespace notarex::midi {
 namespace {
@@ -126,57 +136,103 @@ INSTANTIATE_TEST_SUITE_P(Table, OrderedOutput,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Inputs that the program refuses (an output name taken by an earlier input) or converts
-// itself are never converted by a worker as well: a worker that waited for room while
-// another took the last input before such a one took that one next, so that a refused
-// b/sNNN.mid replaced the sNNN.mus of a/sNNN.mid now and then, and its result, never
-// taken, kept room from the workers. Every input of a/ is followed by one of b/ here, so
-// that a worker lands on the one after another's in nearly every run, after each slow input
-// behind which the workers wait.
-TEST(OrderedOutputOfRefusedInputs, IsNeverWrittenByAWorker) {
-  constexpr int kPairs = 300;
-  TempFolder sequential;
-  TempFolder atOnce;
-  std::vector<std::string> args = {"/x1"};
-  for (TempFolder* work : {&sequential, &atOnce}) {
-    std::filesystem::create_directories(testing::PathOf(*work / "a"));
-    std::filesystem::create_directories(testing::PathOf(*work / "b"));
+// itself (the same file again) are never converted by a worker as well. A gate at each
+// worker's start holds the workers until all four have started an input, and the program
+// takes nothing until then, so that every worker has run ahead of the program when it
+// comes to a refused input; the gate sees every input a worker takes.
+TEST(OrderedOutputOfRefusedInputs, IsNeverConvertedByAWorker) {
+  constexpr int kPairs = 40;
+  constexpr unsigned kWorkers = 4;
+  TempFolder work;
+  TempFolder reference;
+  std::vector<std::string> inputs;
+  std::set<std::size_t> forWorkers;  // the first of each output name
+  for (TempFolder* folder : {&work, &reference}) {
+    std::filesystem::create_directories(testing::PathOf(*folder / "a"));
+    std::filesystem::create_directories(testing::PathOf(*folder / "b"));
   }
   for (int i = 0; i < kPairs; ++i) {
-    // Appended piece by piece: MinGW's GCC 12 warns falsely on "a/" + name.
+    // Appended piece by piece: MinGW's GCC 12 warns falsely on "a/" + name. The folder
+    // delimiter is the system's, as the program reads its arguments' names.
     const std::string number = std::to_string(1000 + i);
-    std::string inA = "a/s";
-    inA.append(number).append(".mid");
-    std::string inB = "b/s";
-    inB.append(number).append(".mid");
-    for (TempFolder* work : {&sequential, &atOnce}) {
-      // Now and then a slow one, behind which the workers fill their room and wait.
-      WriteFile(*work / inA, testing::AsString(testing::NotesFile(i % 10 == 0 ? 20000 : 1)));
-      WriteFile(*work / inB, testing::AsString(testing::NotesFile(2)));
+    std::string inA = "a";
+    inA.append(1, kNativePaths.delimiter).append("s").append(number).append(".mid");
+    std::string inB = "b";
+    inB.append(1, kNativePaths.delimiter).append("s").append(number).append(".mid");
+    for (TempFolder* folder : {&work, &reference}) {
+      WriteFile(*folder / inA, testing::AsString(testing::NotesFile(1 + i % 3)));
+      WriteFile(*folder / inB, testing::AsString(testing::NotesFile(5)));
     }
-    args.push_back(inA);
-    args.push_back(inB);
+    forWorkers.insert(inputs.size());
+    inputs.push_back(inA);
+    inputs.push_back(inB);
+    if (i % 10 == 0) {
+      inputs.push_back(inA);  // the same file again: the program's own
+    }
   }
-  const auto run = [&args](const TempFolder& work, const std::string& workers) {
-    std::vector<std::string> argv = {kNotarex, workers};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, work.Path());
-  };
-  const testing::ProgramRun expected = run(sequential, "--workers=1");
-  const testing::ProgramRun actual = run(atOnce, "--workers=4");
 
-  ASSERT_EQ(expected.exitCode, 1);
-  EXPECT_EQ(actual.exitCode, expected.exitCode);
-  EXPECT_EQ(actual.out, expected.out);
-  EXPECT_EQ(actual.err, expected.err);
-  const std::vector<std::string> files = ListFolder(sequential.Path());
-  ASSERT_EQ(ListFolder(atOnce.Path()), files);
-  int differing = 0;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::set<std::size_t> started;  // by the workers
+  bool open = false;              // set when fewer workers than asked for were started
+  const auto gate = [&](std::size_t index) {
+    if (forWorkers.count(index) == 0) {
+      // The program would wait for the input this worker should have taken, for ever:
+      // the failure ends the test program at once.
+      ADD_FAILURE() << "a worker converts " << inputs[index] << ", input " << index;
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    started.insert(index);
+    arrived.notify_all();
+    arrived.wait(lock, [&] { return open || started.size() >= kWorkers; });
+  };
+  std::size_t workerThreads = 0;
+  const auto convert = [&](const TempFolder& folder, unsigned workers) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(testing::PathOf(folder.Path()));
+    std::vector<std::string> lines;
+    {
+      OrderedConversions conversions(inputs, NoteNameStyle::English, workers,
+                                     workers > 1 ? gate : std::function<void(std::size_t)>());
+      if (workers > 1) {
+        workerThreads = conversions.threads();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (conversions.threads() == kWorkers) {
+          arrived.wait(lock, [&] { return started.size() >= kWorkers; });
+        } else {
+          open = true;
+          arrived.notify_all();
+        }
+      }
+      OutputClaims claims;
+      for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (const auto earlier = claims.Claim(inputs[i], OutputNameOf(inputs[i]))) {
+          lines.push_back(inputs[i] + " refused for " + *earlier);
+          continue;
+        }
+        const ConvertResult result = conversions.Take(i);
+        lines.push_back(inputs[i] + (result.ok ? " -> " + result.outputName : ": " + result.error));
+      }
+    }
+    std::filesystem::current_path(previous);
+    return lines;
+  };
+  const std::vector<std::string> expected = convert(reference, 1);
+  const std::vector<std::string> actual = convert(work, kWorkers);
+
+  EXPECT_EQ(actual, expected);
+  const std::lock_guard<std::mutex> lock(mutex);
+  // Without threads (under a memory limit) the program converts alone.
+  EXPECT_EQ(started, workerThreads > 0 ? forWorkers : std::set<std::size_t>());
+  const std::vector<std::string> files = ListFolder(reference.Path());
+  ASSERT_EQ(ListFolder(work.Path()), files);
   for (const std::string& file : files) {
-    if (file != "a" && file != "b" && ReadFile(atOnce / file) != ReadFile(sequential / file)) {
-      ++differing;
+    if (file != "a" && file != "b") {
+      EXPECT_EQ(ReadFile(work / file), ReadFile(reference / file)) << file;
     }
   }
-  EXPECT_EQ(differing, 0) << "outputs of the workers' run that differ from one after another";
 }
 
 }  // namespace

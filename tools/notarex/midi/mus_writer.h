@@ -17,7 +17,7 @@
 // come (NoteDurations) and writes them in the order of their starts, the note lines
 // written by helper threads when asked (NoteTextPipeline). Memory beyond the input: the
 // maps, the window of notes waiting for their ends (at most 6 MB, and 9 MB while it
-// grows to that), whatever the notes, and a few pieces of text (about 0.4 MB each).
+// grows to that), whatever the notes, and a few pieces of text (about 1.6 MB each).
 
 namespace notarex::midi {
 

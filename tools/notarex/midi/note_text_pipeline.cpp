@@ -1,7 +1,5 @@
 #include "tools/notarex/midi/note_text_pipeline.h"
 
-#include "tools/notarex/midi/parallel_for.h"
-
 #include <algorithm>
 
 namespace notarex::midi {
@@ -30,8 +28,11 @@ NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned
   }
   current_ = free_.back();
   free_.pop_back();
-  // Fewer when the system gives no more: the ones started, and the calling thread, do it.
-  threads_ = StartThreads(helpers, [this] { Work(); });
+  // Threads of the run's pool; fewer when the system gives no more: those, and the
+  // calling thread, do it.
+  if (helpers > 0) {
+    helpers_ = ThreadPool::Shared().Lend(helpers, [this] { Work(); });
+  }
 }
 
 NoteTextPipeline::~NoteTextPipeline() {
@@ -39,9 +40,9 @@ NoteTextPipeline::~NoteTextPipeline() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
+  work_.notify_all();
+  if (helpers_) {
+    helpers_->End();
   }
 }
 
@@ -90,8 +91,8 @@ void NoteTextPipeline::Submit() {
   inOrder_.push_back(piece);
   if (!piece->written) {
     toWrite_.push_back(piece);
-    if (!threads_.empty()) {
-      changed_.notify_one();
+    if (idle_ > 0) {
+      work_.notify_one();
     }
   }
   current_ = FreePiece(lock);
@@ -111,7 +112,9 @@ NoteTextPipeline::Piece* NoteTextPipeline::FreePiece(std::unique_lock<std::mutex
 
 void NoteTextPipeline::WriteWaitingOrWait(std::unique_lock<std::mutex>& lock) {
   if (toWrite_.empty()) {
-    changed_.wait(lock);
+    callerWaits_ = true;
+    progress_.wait(lock);
+    callerWaits_ = false;
     return;
   }
   Piece& piece = *toWrite_.front();
@@ -136,9 +139,11 @@ void NoteTextPipeline::HandWritten(std::unique_lock<std::mutex>& lock) {
     piece->map = nullptr;
     lock.lock();
     free_.push_back(piece);
-    changed_.notify_all();
   }
   handing_ = false;
+  if (callerWaits_) {
+    progress_.notify_one();
+  }
 }
 
 void NoteTextPipeline::WriteTaken(Piece& piece, NoteLines& lines,
@@ -155,7 +160,11 @@ void NoteTextPipeline::Work() {
   NoteLines lines(style_);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !toWrite_.empty(); });
+    while (!stopping_ && toWrite_.empty()) {
+      ++idle_;
+      work_.wait(lock);
+      --idle_;
+    }
     if (stopping_) {
       return;
     }
@@ -163,7 +172,6 @@ void NoteTextPipeline::Work() {
     toWrite_.pop_front();
     WriteTaken(piece, lines, lock);
     HandWritten(lock);
-    changed_.notify_all();
   }
 }
 

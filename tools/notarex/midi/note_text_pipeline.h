@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "tools/notarex/midi/byte_sink.h"
@@ -14,6 +13,7 @@
 #include "tools/notarex/midi/note_durations.h"
 #include "tools/notarex/midi/note_lines.h"
 #include "tools/notarex/midi/packed_notes.h"
+#include "tools/notarex/midi/thread_pool.h"
 #include "tools/notarex/midi/timing_map.h"
 
 // The .mus text of one file in pieces, its note lines written by several threads and
@@ -26,15 +26,19 @@
 // sink, unless another thread is doing so. The calling thread writes a waiting piece
 // itself when it needs a fresh one and none is free. So the bytes are those of one
 // thread writing everything in order, whatever the number of helpers, and the memory is
-// that of a few pieces (about 0.4 MB each, 2 * helpers + 3 of them).
+// that of a few pieces (about 1.6 MB each, 2 * helpers + 3 of them). Pieces this large
+// keep the hand-overs few (a few hundred for 60 MB of MIDI), so that a thread seldom
+// waits or wakes another.
 
 namespace notarex::midi {
 
 class NoteTextPipeline {
  public:
-  static constexpr std::size_t kDefaultNotesPerPiece = 4096;
-  // Beyond this the helpers would only wait on the calling thread's reading.
-  static constexpr unsigned kMaxHelpers = 7;
+  static constexpr std::size_t kDefaultNotesPerPiece = 16384;
+  // Beyond this the helpers would only wait on the calling thread's reading: measured on
+  // 60 MB of MIDI, 4 and 8 cores give the same time with 3 helpers as with 7, in less
+  // memory (bench/notarex_vs_midicsv.py --cores).
+  static constexpr unsigned kMaxHelpers = 3;
 
   // `helpers` 0: the calling thread writes everything. `notesPerPiece` (at least 1):
   // tests make it small.
@@ -100,14 +104,20 @@ class NoteTextPipeline {
 
   // What the threads change under the lock, on lines apart from what the calling thread
   // reads for every note (two lines, as processors fetch lines in pairs).
+  // Each thread is woken only when there is something for it: a helper when a piece
+  // waits to be written and it is idle, the calling thread when it waits and a piece
+  // was written or freed.
   alignas(128) std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;      // helpers wait here for a piece to write
+  std::condition_variable progress_;  // the calling thread waits here
+  unsigned idle_ = 0;                 // helpers waiting on work_
+  bool callerWaits_ = false;          // the calling thread waits on progress_
   std::vector<Piece*> free_;
   std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
   std::deque<Piece*> toWrite_;  // queued, not yet taken by a thread
   bool handing_ = false;        // a thread is handing pieces to the sink
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::unique_ptr<Lending> helpers_;  // the pool's threads running Work
 };
 
 }  // namespace notarex::midi

@@ -3,34 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
-#include <thread>
-#include <vector>
 
-// Starting threads, as many as the system gives, and running a task for each index on
-// them and the calling thread.
+#include "tools/notarex/midi/thread_pool.h"
+
+// Running a task for each index on the calling thread and threads of the run's pool.
 
 namespace notarex::midi {
 
-// Up to `count` threads running `work`; fewer (none, even) when the system gives no more,
-// which the caller's own thread makes up for.
-template <typename Work>
-std::vector<std::thread> StartThreads(std::size_t count, const Work& work) {
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  try {
-    while (threads.size() < count) {
-      threads.emplace_back(work);
-    }
-  } catch (const std::system_error&) {
-    // The threads started do the work.
-  }
-  return threads;
-}
-
-// Runs a task for each index, on the calling thread and up to `helpers` threads more,
-// each taking the next index not yet taken. Returns once every task has ended. The
-// tasks must not throw.
+// Runs a task for each index, on the calling thread and up to `helpers` threads of the
+// pool (ThreadPool::Shared) beside it, each taking the next index not yet taken.
+// Returns once every task has ended. The tasks must not throw.
 template <typename Task>
 void ForEachIndex(std::size_t count, unsigned helpers, const Task& task) {
   std::atomic<std::size_t> next{0};
@@ -39,12 +21,14 @@ void ForEachIndex(std::size_t count, unsigned helpers, const Task& task) {
       task(i);
     }
   };
-  std::vector<std::thread> threads =
-      StartThreads(count > 1 ? std::min<std::size_t>(helpers, count - 1) : 0, work);
-  work();
-  for (std::thread& thread : threads) {
-    thread.join();
+  const std::size_t lent = count > 1 ? std::min<std::size_t>(helpers, count - 1) : 0;
+  if (lent == 0) {
+    work();
+    return;
   }
+  const std::unique_ptr<Lending> lending = ThreadPool::Shared().Lend(lent, work);
+  work();
+  lending->End();
 }
 
 }  // namespace notarex::midi

@@ -89,11 +89,10 @@ TimingMap::TimingMap(const Division& division, std::vector<TempoChange> tempos,
     }
     // A numerator of 0 (as the file may hold) counts as one beat a bar.
     const auto beatsPerBar = static_cast<std::uint64_t>(std::max(1, m.numerator));
-    meterSegments_.push_back(
-        {m.tick, bar, perBeat, beatsPerBar, Divider(perBeat * beatsPerBar), Divider(perBeat)});
+    meterSegments_.push_back({m.tick, bar, perBeat, beatsPerBar, perBeat * beatsPerBar});
   }
   if (!division_.smpte) {
-    byMillisecond_ = Divider(static_cast<std::uint64_t>(division_.ticksPerQuarter) * 1000);
+    scaledPerMillisecond_ = static_cast<std::uint64_t>(division_.ticksPerQuarter) * 1000;
   }
 }
 
@@ -113,10 +112,10 @@ std::uint64_t TimingMap::MillisecondsAt(std::uint64_t tick, Hint& hint) const {
   const unsigned __int128 scaled =
       seg.scaledMicroseconds +
       static_cast<unsigned __int128>(tick - seg.tick) * seg.microsecondsPerQuarter;
-  const std::uint64_t perMillisecond = byMillisecond_.divisor();
+  const std::uint64_t perMillisecond = scaledPerMillisecond_;
   const unsigned __int128 rounded = scaled + perMillisecond / 2;
   if ((rounded >> 64) == 0) {  // the common case, without a 128-bit division
-    return byMillisecond_.Quotient(static_cast<std::uint64_t>(rounded));
+    return static_cast<std::uint64_t>(rounded) / perMillisecond;
   }
   return static_cast<std::uint64_t>(rounded / perMillisecond);
 }
@@ -128,10 +127,9 @@ Position TimingMap::PositionAt(std::uint64_t tick, Hint& hint) const {
   }
   const MeterSegment& seg = SegmentAt(meterSegments_, tick, hint.meter);
   const std::uint64_t elapsed = tick - seg.tick;
-  const std::uint64_t bars = seg.byBar.Quotient(elapsed);
-  const std::uint64_t inBar = seg.byBar.Remainder(elapsed, bars);
-  const std::uint64_t beats = seg.byBeat.Quotient(inBar);
-  return {seg.bar + bars, beats + 1, seg.byBeat.Remainder(inBar, beats)};
+  const std::uint64_t inBar = elapsed % seg.ticksPerBar;
+  return {seg.bar + elapsed / seg.ticksPerBar, inBar / seg.ticksPerBeat + 1,
+          inBar % seg.ticksPerBeat};
 }
 
 }  // namespace notarex::midi

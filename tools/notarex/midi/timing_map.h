@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/notarex/midi/divider.h"
 #include "tools/notarex/midi/midi_file.h"
 #include "tools/notarex/midi/track_event_reader.h"
 
@@ -86,8 +85,7 @@ class alignas(128) TimingMap {
     std::uint64_t bar;
     std::uint64_t ticksPerBeat;
     std::uint64_t beatsPerBar;
-    Divider byBar;   // by ticksPerBeat * beatsPerBar
-    Divider byBeat;  // by ticksPerBeat
+    std::uint64_t ticksPerBar;  // ticksPerBeat * beatsPerBar
   };
 
   template <typename Segment>
@@ -99,7 +97,7 @@ class alignas(128) TimingMap {
   std::vector<MeterChange> meters_;
   std::vector<TempoSegment> tempoSegments_;
   std::vector<MeterSegment> meterSegments_;
-  Divider byMillisecond_;  // by the ticks per quarter note times 1000
+  std::uint64_t scaledPerMillisecond_ = 1;  // the ticks per quarter note times 1000
   // The hint of the look-ups without one of their own. Makes the map unfit for use by
   // several threads through those.
   mutable Hint hint_;

@@ -24,7 +24,24 @@ FileReplaceResult AtomicOutputFile::Open(const std::string& finalPath) {
 }
 
 FileReplaceResult AtomicOutputFile::Commit() {
-  const FileReplaceResult committed = file_.Commit();
+  return InOwnWords(file_.Commit());
+}
+
+std::vector<FileReplaceResult> AtomicOutputFile::CommitAll(
+    const std::vector<AtomicOutputFile*>& outputs) {
+  std::vector<AtomicFileReplacement*> files;
+  files.reserve(outputs.size());
+  for (AtomicOutputFile* output : outputs) {
+    files.push_back(&output->file_);
+  }
+  std::vector<FileReplaceResult> results = AtomicFileReplacement::CommitAll(files);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    results[i] = outputs[i]->InOwnWords(std::move(results[i]));
+  }
+  return results;
+}
+
+FileReplaceResult AtomicOutputFile::InOwnWords(FileReplaceResult committed) const {
   if (committed.ok()) {
     return committed;
   }

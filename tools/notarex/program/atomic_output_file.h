@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/files/atomic_file_replace.h"
 
@@ -32,12 +33,17 @@ class AtomicOutputFile {
   // Flushes the data to disk and renames the file to the final name with the usual
   // permissions (0666 less the umask). On failure, the message says why.
   FileReplaceResult Commit();
+  // Commits each of `outputs` as Commit would (the same results, in order), waiting for
+  // the device once for all of them rather than for each (AtomicFileReplacement::CommitAll).
+  static std::vector<FileReplaceResult> CommitAll(const std::vector<AtomicOutputFile*>& outputs);
   // Drops the temporary file.
   void Abandon() { file_.Abandon(); }
 
  private:
   // Windows: refuses a read-only file at the final path; Linux: succeeds.
   FileReplaceResult RefuseProtectedOutput() const;
+  // A failed commit's result in the converter's words.
+  FileReplaceResult InOwnWords(FileReplaceResult committed) const;
 
   std::string finalPath_;
   AtomicFileReplacement file_;

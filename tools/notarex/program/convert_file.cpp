@@ -25,6 +25,9 @@ bool WriteUnflushed(const std::string& inputPath, NoteNameStyle style, unsigned 
     result.error = input.error;
     return false;
   }
+  if (input.size < kHelpersPayFrom) {
+    helpers = 0;
+  }
   ReadResult midi = ReadMidiFile(input.bytes());
   if (!midi.ok) {
     result.error = midi.error;
@@ -57,16 +60,12 @@ bool WriteUnflushed(const std::string& inputPath, NoteNameStyle style, unsigned 
 
 }  // namespace
 
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers,
-                          const std::function<void()>& written) {
+ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers) {
   ConvertResult result;
   result.outputName = OutputNameOf(inputPath);
   AtomicOutputFile output;
   if (!WriteUnflushed(inputPath, style, helpers, output, result)) {
     return result;
-  }
-  if (written) {
-    written();
   }
   if (const FileReplaceResult committed = output.Commit(); !committed.ok()) {
     result.error = committed.message;
@@ -74,6 +73,37 @@ ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, uns
   }
   result.ok = true;
   return result;
+}
+
+UnplacedConversion ConvertUnplaced(const std::string& inputPath, NoteNameStyle style,
+                                   unsigned helpers) {
+  UnplacedConversion conversion;
+  conversion.result.outputName = OutputNameOf(inputPath);
+  conversion.output = std::make_unique<AtomicOutputFile>();
+  if (!WriteUnflushed(inputPath, style, helpers, *conversion.output, conversion.result)) {
+    conversion.output.reset();
+  }
+  return conversion;
+}
+
+void PlaceOutputs(const std::vector<UnplacedConversion*>& conversions) {
+  std::vector<UnplacedConversion*> written;
+  std::vector<AtomicOutputFile*> outputs;
+  for (UnplacedConversion* conversion : conversions) {
+    if (conversion->output) {
+      written.push_back(conversion);
+      outputs.push_back(conversion->output.get());
+    }
+  }
+  const std::vector<FileReplaceResult> committed = AtomicOutputFile::CommitAll(outputs);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    written[i]->output.reset();
+    if (committed[i].ok()) {
+      written[i]->result.ok = true;
+    } else {
+      written[i]->result.error = committed[i].message;
+    }
+  }
 }
 
 }  // namespace notarex::midi

@@ -1,6 +1,6 @@
 #include "tools/notarex/program/converter_args.h"
 
-#include "tools/notarex/midi/note_text_pipeline.h"
+#include "tools/notarex/program/convert_file.h"
 #include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
@@ -115,7 +115,7 @@ std::string UsageText() {
     switches += std::string("  /x") + row.switchDigit + "  " + Tr(row.help) + "\n";
   }
   // The threads of a file: its worker and the helpers it may have.
-  const unsigned threadsAFile = NoteTextPipeline::kMaxHelpers + 1;
+  const unsigned threadsAFile = kMaxHelpersPerFile + 1;
   return Format(
       Tr("notarex - converts Standard MIDI Files into .mus note lists\n"
          "\n"

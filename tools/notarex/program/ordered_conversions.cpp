@@ -5,7 +5,6 @@
 
 #include "core/text/path_rules.h"
 #include "tools/notarex/midi/note_text_pipeline.h"
-#include "tools/notarex/midi/parallel_for.h"
 #include "tools/notarex/program/output_claims.h"
 #include "tools/notarex/program/output_key.h"
 #include "tools/notarex/program/program_io.h"
@@ -17,8 +16,9 @@ unsigned DefaultWorkerCount() {
 }
 
 OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style,
-                                       unsigned workers)
-    : inputs_(inputs), style_(style) {
+                                       unsigned workers,
+                                       std::function<void(std::size_t)> workerStarts)
+    : inputs_(inputs), style_(style), workerStarts_(std::move(workerStarts)) {
   if (workers == 0) {
     workers = DefaultWorkerCount();
   }
@@ -26,7 +26,7 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     return;
   }
   // Until files go to workers; more helpers than the writer can use would only wait.
-  helpers_ = std::min(workers - 1, NoteTextPipeline::kMaxHelpers);
+  helpers_ = std::min(workers - 1, kMaxHelpersPerFile);
   if (inputs.size() <= 1 || std::any_of(inputs.begin(), inputs.end(), MayBeAnOutput)) {
     return;
   }
@@ -48,13 +48,16 @@ OrderedConversions::OrderedConversions(const std::vector<std::string>& inputs, N
     return;
   }
   converters_ = count;
+  // Each written output holds a file open until it is placed, and each worker one more.
+  const std::size_t spare = SpareOpenFiles();
+  batchMost_ = std::max<std::size_t>(
+      1, std::min(kBatchMost, spare > 2 * count ? spare - 2 * count : std::size_t{0}));
   // The workers beyond one a file are shared out among the files.
-  helpers_ =
-      std::min(static_cast<unsigned>((workers - count) / count), NoteTextPipeline::kMaxHelpers);
-  // A thread to convert and one to flush a worker; fewer when the system gives no more:
-  // the ones started do the work.
-  threads_ = StartThreads(2 * count, [this] { Work(); });
-  if (threads_.empty()) {
+  helpers_ = std::min(static_cast<unsigned>((workers - count) / count), kMaxHelpersPerFile);
+  // A thread of the pool to convert for each worker; fewer when the system gives no
+  // more: those do the work.
+  workers_ = ThreadPool::Shared().Lend(count, [this] { Work(); });
+  if (workers_->threads() == 0) {
     jobs_.clear();
   }
 }
@@ -65,8 +68,8 @@ OrderedConversions::~OrderedConversions() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
+  if (workers_) {
+    workers_->End();
   }
 }
 
@@ -76,7 +79,8 @@ void OrderedConversions::Work() {
     // Only the inputs of jobs_: the others are the program's own to convert, or to refuse.
     changed_.wait(lock, [this] {
       return stopping_ || next_ >= jobs_.size() ||
-             (outstanding_ < kResultsPerWorker * converters_ && converting_ < converters_);
+             (outstanding_ < batchMost_ + kResultsPerWorker * converters_ &&
+              converting_ < converters_);
     });
     if (stopping_ || next_ >= jobs_.size()) {
       return;
@@ -85,23 +89,13 @@ void OrderedConversions::Work() {
     ++outstanding_;
     ++converting_;
     lock.unlock();
-    // The turn to convert ends once the text is written (or the conversion failed):
-    // the flush to disk leaves it to the next file.
-    bool turnEnded = false;
-    const auto endTurn = [this, &turnEnded] {
-      if (!turnEnded) {
-        turnEnded = true;
-        {
-          const std::lock_guard<std::mutex> guard(mutex_);
-          --converting_;
-        }
-        changed_.notify_all();
-      }
-    };
-    ConvertResult result = ConvertFile(inputs_[index], style_, helpers_, endTurn);
-    endTurn();
+    if (workerStarts_) {
+      workerStarts_(index);
+    }
+    UnplacedConversion conversion = ConvertUnplaced(inputs_[index], style_, helpers_);
     lock.lock();
-    done_.emplace(index, std::move(result));
+    --converting_;
+    done_.emplace(index, std::move(conversion));
     changed_.notify_all();
   }
 }
@@ -112,8 +106,28 @@ ConvertResult OrderedConversions::Take(std::size_t index) {
   }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this, index] { return done_.count(index) != 0; });
-  const auto found = done_.find(index);
-  ConvertResult result = std::move(found->second);
+  auto found = done_.find(index);
+  if (found->second.output) {
+    // This output and the written ones after it, in input order, go in place together.
+    // Each is in done_ until taken, and only this thread takes them: they stay where
+    // they are while the lock is released.
+    std::vector<UnplacedConversion*> batch;
+    auto job = std::lower_bound(jobs_.begin(), jobs_.end(), index);
+    for (; job != jobs_.end() && batch.size() < batchMost_; ++job) {
+      const auto written = done_.find(*job);
+      if (written == done_.end()) {
+        break;
+      }
+      if (written->second.output) {
+        batch.push_back(&written->second);
+      }
+    }
+    lock.unlock();
+    PlaceOutputs(batch);
+    lock.lock();
+    found = done_.find(index);
+  }
+  ConvertResult result = std::move(found->second.result);
   done_.erase(found);
   --outstanding_;
   lock.unlock();

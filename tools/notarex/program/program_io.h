@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ bool MemoryIsLimited();
 // sched_getaffinity, so that `taskset` and a container's cpuset count; Windows: the
 // process's affinity mask), else those the system has; at least 1.
 unsigned UsableCores();
+
+// How many files this process may hold open at once beyond the few it always holds:
+// Linux the soft RLIMIT_NOFILE less 64; Windows the C runtime's 512 less 64.
+std::size_t SpareOpenFiles();
 
 // The working folder's full path, for messages; "." when the system does not tell.
 std::string WorkingFolder();

@@ -36,6 +36,15 @@ unsigned UsableCores() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
+std::size_t SpareOpenFiles() {
+  constexpr std::size_t kKept = 64;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return 1024 - kKept;
+  }
+  return limit.rlim_cur > kKept ? static_cast<std::size_t>(limit.rlim_cur) - kKept : 0;
+}
+
 std::string WorkingFolder() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -28,6 +28,10 @@ unsigned UsableCores() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
+std::size_t SpareOpenFiles() {
+  return 512 - 64;
+}
+
 std::string WorkingFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) {
