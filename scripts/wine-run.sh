@@ -62,7 +62,7 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 #  - or Wine could not map the page of data it shares with every process (the "shared
 #    user data", at the fixed address 0x7FFE0000) into the new process, because that
 #    address was taken already, and ended with status 1 before loading anything of the
-#    program (seen about once in 5,000 starts on a loaded machine). It says so on the
+#    program (about once in 4,000 starts on a loaded machine). It says so on the
 #    channel enabled above: "err:virtual:virtual_alloc_first_teb wine: failed to map the
 #    shared user data: c0000018" (STATUS_CONFLICTING_ADDRESSES). The layout of a process
 #    differs from start to start, and the next start maps it.
