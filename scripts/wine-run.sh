@@ -62,10 +62,12 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 #  - or Wine could not map the page of data it shares with every process (the "shared
 #    user data", at the fixed address 0x7FFE0000) into the new process, because that
 #    address was taken already, and ended with status 1 before loading anything of the
-#    program (about once in 4,000 starts on a loaded machine). It says so on the
-#    channel enabled above: "err:virtual:virtual_alloc_first_teb wine: failed to map the
-#    shared user data: c0000018" (STATUS_CONFLICTING_ADDRESSES). The layout of a process
-#    differs from start to start, and the next start maps it.
+#    program (about once in 4,000 starts). It says so on the channel enabled above:
+#    "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data:
+#    c0000018" (STATUS_CONFLICTING_ADDRESSES). Where Wine runs without its preloader
+#    (Debian's Wine 8), nothing reserves that page before the C library's heap, which
+#    the system places at random up to 1 GiB above Wine's loader (at 0x7D000000), so
+#    that now and then the heap covers it. The next start puts the heap elsewhere.
 # Only such a start is tried once more, and it is said on standard error; a program that
 # ran and failed fails at once.
 #
