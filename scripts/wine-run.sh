@@ -9,7 +9,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${NOTAREX_WINEPREFIX:-$root/.cache/wineprefix}
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's messages are off but for the errors of its memory manager (channel "virtual"),
+# which name a start that Wine failed (below).
+export WINEPREFIX=$prefix WINEDEBUG=-all,err+virtual WINEDLLOVERRIDES="mscoree,mshtml="
 
 # The machine's Japanese locale, which makes Wine's ANSI code page 932. (grep reads the
 # whole list: with -q it could end the pipe early and fail it under pipefail.)
@@ -51,12 +53,23 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 # Wine now and then fails to start a process on a loaded machine. Such a start is known
 # by its signature: the program wrote nothing to its standard output (every test program
-# writes there before anything else), and either Wine ended with the status of an image
-# or DLL that could not be loaded or initialised, STATUS_DLL_NOT_FOUND (0xC0000135, which
-# the exit status shows as 53) or STATUS_DLL_INIT_FAILED (0xC0000142, shown as 66), or
-# Wine's own loader lost its server and said so ("wine client error:" on standard error,
-# a text that only Wine writes). Only such a start is tried once more, and it is said on
-# standard error; a program that ran and failed fails at once.
+# writes there before anything else), and either
+#  - Wine ended with the status of an image or DLL that could not be loaded or
+#    initialised, STATUS_DLL_NOT_FOUND (0xC0000135, which the exit status shows as 53) or
+#    STATUS_DLL_INIT_FAILED (0xC0000142, shown as 66);
+#  - Wine's own loader lost its server and said so ("wine client error:" on standard
+#    error, a text that only Wine writes);
+#  - or Wine could not map the page of data it shares with every process (the "shared
+#    user data", at the fixed address 0x7FFE0000) into the new process, because that
+#    address was taken already, and ended with status 1 before loading anything of the
+#    program (about once in 4,000 starts). It says so on the channel enabled above:
+#    "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data:
+#    c0000018" (STATUS_CONFLICTING_ADDRESSES). Where Wine runs without its preloader
+#    (Debian's Wine 8), nothing reserves that page before the C library's heap, which
+#    the system places at random up to 1 GiB above Wine's loader (at 0x7D000000), so
+#    that now and then the heap covers it. The next start puts the heap elsewhere.
+# Only such a start is tried once more, and it is said on standard error; a program that
+# ran and failed fails at once.
 #
 # A loaded machine can also lose the status of a program that ran to its end: Wine's
 # server kills the Linux side of a process with SIGKILL when it is still there half a
@@ -83,13 +96,21 @@ run_once() {
     status=$code
   fi
 }
+shared_data_unmapped() {
+  [ "$status" -eq 1 ] && grep -q '^err:virtual:[a-z_]* wine: failed to map the shared user data' "$errors"
+}
 not_started() {
   [ ! -s "$output" ] &&
-    { [ "$status" -eq 53 ] || [ "$status" -eq 66 ] || grep -q '^wine client error:' "$errors"; }
+    { [ "$status" -eq 53 ] || [ "$status" -eq 66 ] || grep -q '^wine client error:' "$errors" ||
+      shared_data_unmapped; }
 }
 run_once "$@"
 if not_started; then
-  echo "wine-run.sh: Wine did not start $1 (exit status $status, no output); starting it once more" >&2
+  why=""
+  if shared_data_unmapped; then
+    why=": Wine could not map its shared user data into the process"
+  fi
+  echo "wine-run.sh: Wine did not start $1 (exit status $status, no output$why); starting it once more" >&2
   run_once "$@"
 fi
 exit "$status"

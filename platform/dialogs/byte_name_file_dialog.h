@@ -13,7 +13,10 @@ class ByteNameFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
+#ifndef _WIN32
+  // byte_name_file_dialog_posix.cpp; on Windows Qt's own accept() holds.
   void accept() override;
+#endif
 };
 
 }  // namespace notarex

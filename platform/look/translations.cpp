@@ -1,5 +1,7 @@
 #include "platform/look/translations.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstring>
 
@@ -56,6 +58,16 @@ QString SupplementaryJapaneseText(const char* context, const char* source) {
     }
   }
   return {};
+}
+
+QStringList QtTranslationFolders() {
+  QStringList folders;
+#ifdef _WIN32
+  // A copied program brings Qt's translations in a folder beside it.
+  folders << QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#endif
+  folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  return folders;
 }
 
 bool InstallJapaneseStandardTranslations(QCoreApplication& app) {

@@ -46,6 +46,29 @@ class ApplicationFontInstaller : public QObject {
 
 }  // namespace
 
+QStringList WindowFontSubstitutes() {
+  static const char* const kFamilies[] = {
+#ifdef _WIN32
+      // The same face under its English name (a Windows in another language lists it
+      // so), then the metric-compatible IPA faces and their relatives that Wine takes
+      // from its host, then the Japanese interface faces that Windows itself brings.
+      "MS PGothic",       "IPAPGothic",   "IPA Pゴシック", "VL PGothic",
+      "Noto Sans CJK JP", "Noto Sans JP", "TakaoPGothic",  "IPAGothic",
+      "Meiryo UI",        "Yu Gothic UI", "MS UI Gothic",
+#else
+      // Metric-compatible replacements first (Debian's fonts-ipafont-gothic), then other
+      // proportional Japanese gothic faces commonly installed.
+      "IPAPGothic",         "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP",    "Noto Sans JP",
+      "Source Han Sans JP", "TakaoPGothic",  "IPAGothic",  "Droid Sans Fallback",
+#endif
+  };
+  QStringList result;
+  for (const char* name : kFamilies) {
+    result << QString::fromUtf8(name);
+  }
+  return result;
+}
+
 QString WindowFontFamily() {
   return QString::fromUtf8("ＭＳ Ｐゴシック");
 }

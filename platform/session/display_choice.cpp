@@ -4,6 +4,34 @@
 
 namespace notarex {
 
+namespace {
+
+// Windows: every session has its desktop; Qt's own choice (the windows platform, or
+// QT_QPA_PLATFORM where that is set) always has a display, offscreen included.
+#ifdef _WIN32
+constexpr bool kQtsChoiceHasADisplay = true;
+#else
+constexpr bool kQtsChoiceHasADisplay = false;
+#endif
+
+bool IsSet(const std::function<const char*(const char*)>& environment, const char* name) {
+  const char* value = environment(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+DisplayChoice ChooseDisplay(const std::function<const char*(const char*)>& environment) {
+  if (kQtsChoiceHasADisplay || IsSet(environment, "QT_QPA_PLATFORM") ||
+      IsSet(environment, "WAYLAND_DISPLAY")) {
+    return {};
+  }
+  if (IsSet(environment, "DISPLAY")) {
+    return {QStringLiteral("xcb;offscreen"), true};
+  }
+  return {QStringLiteral("offscreen"), true};
+}
+
 DisplayChoice ChooseDisplay() {
   return ChooseDisplay([](const char* name) { return std::getenv(name); });
 }

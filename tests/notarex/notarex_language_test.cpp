@@ -76,7 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LanguageBeforeTheLocale", {{"LANG", kJapanese}, {"LANGUAGE", "en"}}, false},
         LocaleCase{"LanguageListFallsThrough", {{"LANG", kJapanese}, {"LANGUAGE", "fr:ja"}}, true},
         LocaleCase{"LocaleNotInstalled", {{"LANG", "ja_ZZ.UTF-8"}}, false},
-        LocaleCase{"CharacterSetNotUtf8", {{"LC_MESSAGES", kJapanese}, {"LC_CTYPE", "C"}}, false}),
+        LocaleCase{"CharacterSetNotUtf8", {{"LC_MESSAGES", kJapanese}, {"LC_CTYPE", "C"}}, false},
+        // LC_ALL before LC_MESSAGES before LANG, each set to a language the others are not:
+        // a variable read out of its turn picks the other language.
+        LocaleCase{
+            "AllOverridesMessages", {{"LC_ALL", kJapanese}, {"LC_MESSAGES", "C.UTF-8"}}, true},
+        LocaleCase{"AllOverridesJapaneseMessages",
+                   {{"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", kJapanese}},
+                   false},
+        LocaleCase{"AllOverridesJapaneseLang", {{"LC_ALL", "C.UTF-8"}, {"LANG", kJapanese}}, false},
+        LocaleCase{"MessagesOverrideJapaneseLang",
+                   {{"LC_MESSAGES", "C.UTF-8"}, {"LANG", kJapanese}},
+                   false},
+        LocaleCase{"AllOverridesMessagesAndLang",
+                   {{"LC_ALL", kJapanese}, {"LC_MESSAGES", "C.UTF-8"}, {"LANG", "C.UTF-8"}},
+                   true},
+        // The character set likewise: LC_ALL before LC_CTYPE before LANG.
+        LocaleCase{"AllOverridesCharacterSet", {{"LC_ALL", kJapanese}, {"LC_CTYPE", "C"}}, true},
+        LocaleCase{"CharacterSetOverridesLang",
+                   {{"LC_MESSAGES", kJapanese}, {"LC_CTYPE", "C"}, {"LANG", kJapanese}},
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Language, ThePrintedUsageIsJapanese) {

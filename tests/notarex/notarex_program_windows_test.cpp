@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/notarex/midi_builder.h"
@@ -159,6 +160,43 @@ TEST_F(NotarexExe, SpeaksTheLanguageOfTheLocaleElseOfTheUsersInterface) {
   EXPECT_EQ(Run({"/x1", "bad.mid"}).err,
             Lines({"notarex: bad.mid: not a MIDI file (no \"MThd\" header)",
                    "notarex: 1 file failed: bad.mid"}));
+}
+
+// LC_ALL before LC_MESSAGES before LANG, each set to a language the others are not: a
+// variable read out of its turn picks the other language. ("C.UTF-8" names no catalog.)
+TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
+  work_.Write("bad.mid", "not MIDI");
+  const std::string japanese =
+      "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)";
+  const std::string english = "notarex: bad.mid: not a MIDI file (no \"MThd\" header)";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> set;
+    bool japanese;
+  } rows[] = {
+      {"AllOverridesMessages", {{"LC_ALL", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C.UTF-8"}}, true},
+      {"AllOverridesJapaneseMessages",
+       {{"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}},
+       false},
+      {"AllOverridesJapaneseLang", {{"LC_ALL", "C.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, false},
+      {"MessagesOverrideJapaneseLang",
+       {{"LC_MESSAGES", "C.UTF-8"}, {"LANG", "ja_JP.UTF-8"}},
+       false},
+      {"MessagesOverrideLang", {{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "C.UTF-8"}}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::RunOptions options;
+    options.setEnv = row.set;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+      if (std::none_of(row.set.begin(), row.set.end(),
+                       [name](const auto& variable) { return variable.first == name; })) {
+        options.unsetEnv.emplace_back(name);
+      }
+    }
+    EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), options).err,
+              Lines({row.japanese ? japanese : english}));
+  }
 }
 
 TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {

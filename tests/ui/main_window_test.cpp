@@ -114,6 +114,22 @@ TEST_F(MainWindowCommandsTest, NoteNameItemsFormOneRadioGroup) {
   }
 }
 
+// The window marks the first note-name item for a Scale outside the three items, as the
+// settings file's reading does (a start handed such settings by its caller, not read from
+// a file, which never gives one).
+TEST_F(MainWindowCommandsTest, AScaleOutsideTheItemsMarksTheFirst) {
+  WriteSettingsWithConverter();
+  for (const int scale : {-1, 3, 7}) {
+    StartDecision start = DecideStart(programPath, {});
+    start.settings.stored.settings.scale = scale;
+    TForm1 form(TForm1Startup{programPath, {}, start.settings}, Services());
+    EXPECT_EQ(form.CheckedScale(), 0) << "Scale " << scale;
+    EXPECT_TRUE(Find(form, "MMCnvx0")->isChecked()) << "Scale " << scale;
+    EXPECT_FALSE(Find(form, "MMCnvx1")->isChecked()) << "Scale " << scale;
+    EXPECT_FALSE(Find(form, "MMCnvx2")->isChecked()) << "Scale " << scale;
+  }
+}
+
 TEST_F(MainWindowCommandsTest, CheckItemsInvertTheirMark) {
   auto form = StartWithConverter();
   for (QAction* item : {Find(*form, "MMCnvClose"), Find(*form, "MMIconCnv")}) {
@@ -492,6 +508,23 @@ TEST_F(MainWindowCommandsTest, BoundsSurviveAStartAndCloseUnchanged) {
     EXPECT_NE(text.find("Top=120\r\nLeft=80\r\nHeight=300\r\nWidth=420\r\n"), std::string::npos)
         << text;
   }
+}
+
+// In the per-user place the folder of the settings file may not exist yet (the first
+// start there): the close makes it, then writes the file.
+TEST_F(MainWindowCommandsTest, CloseMakesTheFolderOfThePerUserSettingsFile) {
+  WriteSettingsWithConverter();
+  StartDecision start = DecideStart(programPath, {});
+  const std::string perUser = temp / "config/notarex-runner/notarex-runner.ini";
+  start.settings.location.settingsPath = perUser;
+  start.settings.location.perUser = true;
+  {
+    TForm1 form(TForm1Startup{programPath, {}, start.settings}, Services());
+    form.close();
+  }
+  EXPECT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+  const std::string text = ReadFile(perUser);
+  EXPECT_NE(text.find("notarexPath=" + converter + "\r\n"), std::string::npos) << text;
 }
 
 TEST_F(MainWindowCommandsTest, FailedSaveIsReportedAndTheCloseGoesOn) {

@@ -8,19 +8,29 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The stand-in Wine plays one line of $FAKE_WINE_PLAN per start: "<output> <verdict>
-# <end>": what it writes to standard output ("-": nothing), what it writes to the verdict
-# file named by NOTAREX_EXIT_CODE_FILE ("-": nothing), and how it ends (an exit status,
-# or "kill": SIGKILL, as Wine's server does).
+# <end> [<error>]": what it writes to standard output ("-": nothing), what it writes to
+# the verdict file named by NOTAREX_EXIT_CODE_FILE ("-": nothing), how it ends (an exit
+# status, or "kill": SIGKILL, as Wine's server does), and what it writes to standard
+# error: "usd", Wine's line for the shared user data it could not map, which Wine writes
+# only where WINEDEBUG enables the errors of the channel "virtual", as wine-run.sh does;
+# "client", the line of a loader that lost its server; "other", another error of
+# Wine's memory manager; nothing when absent.
 mkdir -p "$work/bin" "$work/prefix"
 cat >"$work/bin/wine" <<'EOF'
 #!/usr/bin/env bash
 start=$(($(cat "$FAKE_WINE_STARTS") + 1))
 echo "$start" >"$FAKE_WINE_STARTS"
-read -r out verdict end < <(sed -n "${start}p" "$FAKE_WINE_PLAN")
+read -r out verdict end error < <(sed -n "${start}p" "$FAKE_WINE_PLAN")
 # The file is named as the Windows program sees it, on drive Z:.
 case $NOTAREX_EXIT_CODE_FILE in
   Z:/*) file=${NOTAREX_EXIT_CODE_FILE#Z:} ;;
   *) echo "not a drive Z: name: $NOTAREX_EXIT_CODE_FILE" >&2; exit 99 ;;
+esac
+case $error,$WINEDEBUG in
+  usd,*err+virtual*)
+    echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018" >&2 ;;
+  client,*) echo "wine client error:4c: read: Connection reset by peer" >&2 ;;
+  other,*err+virtual*) echo "err:virtual:allocate_virtual_memory out of memory for allocation" >&2 ;;
 esac
 [ "$out" = - ] || echo "$out"
 [ "$verdict" = - ] || echo "$verdict" >"$file"
@@ -45,6 +55,13 @@ cases=(
   "DLL not found, no output, twice: fails|- - 53;- - 53|53|2|starting it once more"
   "failed with output: not started again|ran - 66;ran 0 0|66|1|"
   "verdict of the first start is not the second's|- 0 66;ran - kill|137|2|starting it once more"
+  "loader lost its server, no output: started once more|- - 1 client;ran 0 0|0|2|starting it once more"
+  "shared user data not mapped, no output: started once more|- - 1 usd;ran 0 0|0|2|could not map its shared user data"
+  "shared user data not mapped twice: fails|- - 1 usd;- - 1 usd|1|2|starting it once more"
+  "status 1, no output, nothing said: a program that failed, not started again|- - 1;ran 0 0|1|1|"
+  "status 1, no output, another error of Wine: not started again|- - 1 other;ran 0 0|1|1|"
+  "shared user data line with output: not started again|ran - 1 usd;ran 0 0|1|1|"
+  "shared user data line, another status: not started again|- - 3 usd;ran 0 0|3|1|"
 )
 
 failures=0
