@@ -42,6 +42,9 @@ struct FileReplaceResult {
   Failure failure = Failure::kNone;
   int error = 0;
   std::string message;
+  // Windows: the system's error code (GetLastError) of a cause that a Win32 call
+  // reported, for its text in the user's language; 0 otherwise, and on other systems.
+  unsigned long systemError = 0;
 
   bool ok() const { return failure == Failure::kNone; }
   static FileReplaceResult Success() { return {}; }

@@ -67,7 +67,9 @@ std::string Describe(const std::string& what, int error) {
 
 FileReplaceResult FailedWith(Failure failure, DWORD systemError, const std::string& what) {
   const int error = ErrnoOfWindowsError(systemError);
-  return FileReplaceResult::Failed(failure, error, Describe(what, error));
+  FileReplaceResult result = FileReplaceResult::Failed(failure, error, Describe(what, error));
+  result.systemError = systemError;
+  return result;
 }
 
 // Writes all of `bytes` at the handle's position.

@@ -16,6 +16,7 @@
 #include "tests/notarex/midi_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tools/notarex/program/win32_error_text.h"
 
 namespace notarex::midi {
 namespace {
@@ -36,6 +37,9 @@ const std::string kNotarex = NOTAREX_BUILD_DIR "/notarex.exe";
 // locale, whatever the language of the Wine session (the tests of the Japanese texts
 // give theirs).
 const bool kEnglishChildren = ::SetEnvironmentVariableW(L"LC_ALL", L"C") != 0;
+
+// The system's English text of a missing file, as the converter writes it.
+const std::string kNotFound = Win32ErrorText(ERROR_FILE_NOT_FOUND, SystemTextLanguage::kEnglish);
 
 std::string Sample(const std::string& name) {
   return ReadFile(NOTAREX_SOURCE_DIR "/tests/data/" + name);
@@ -199,6 +203,52 @@ TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
   }
 }
 
+TEST_F(NotarexExe, GivesTheSystemsTextsInTheLanguageOfItsOwnTexts) {
+  ASSERT_TRUE(kEnglishChildren);
+  const std::string japanese = Win32ErrorText(ERROR_FILE_NOT_FOUND, SystemTextLanguage::kJapanese);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> setEnv;
+    std::vector<std::string> unsetEnv;
+    std::string text;
+  } rows[] = {
+      {"the Japanese locale", {{"LC_ALL", "ja_JP.UTF-8"}}, {}, japanese},
+      // The tests run in a Japanese Wine session (scripts/wine-run.sh).
+      {"the user's interface language",
+       {},
+       {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"},
+       japanese},
+      {"the C locale", {{"LC_ALL", "C"}}, {}, kNotFound},
+      {"a language without a catalog",
+       {{"LC_ALL", "ja_JP.UTF-8"}, {"LANGUAGE", "de"}},
+       {},
+       kNotFound},
+  };
+  for (const auto& row : rows) {
+    testing::RunOptions options;
+    options.setEnv = row.setEnv;
+    options.unsetEnv = row.unsetEnv;
+    const ProgramRun run = RunProgram({kNotarex, "/x1", "missing.mid"}, work_.Path(), options);
+    EXPECT_EQ(run.exitCode, 1) << row.name;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "notarex: missing.mid: " + row.text + "\r\n")
+        << row.name;
+  }
+  EXPECT_NE(japanese, kNotFound);
+  // A write error: the system's own code of a Win32 call (the read-only output).
+  work_.Write("song.mid", Sample("freedink-12.mid"));
+  work_.Write("song.mus", "the previous output\n");
+  ASSERT_TRUE(::SetFileAttributesW(PathOf(work_ / "song.mus").c_str(), FILE_ATTRIBUTE_READONLY));
+  testing::RunOptions inJapanese;
+  inJapanese.setEnv = {{"LC_ALL", "ja_JP.UTF-8"}};
+  const ProgramRun locked = RunProgram({kNotarex, "/x1", "song.mid"}, work_.Path(), inJapanese);
+  EXPECT_EQ(locked.exitCode, 1);
+  EXPECT_THAT(
+      locked.err,
+      HasSubstr("notarex: song.mid: song.mus を置き換えられません: " +
+                Win32ErrorText(ERROR_ACCESS_DENIED, SystemTextLanguage::kJapanese) + "\r\n"));
+}
+
 TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
   for (const char* name : {"song1.mid", "Song2.MID", "song10.mid", "sub dir\\a.rmi",
                            "sub dir\\b.RMI", "sub dir\\c.mid"}) {
@@ -227,8 +277,9 @@ TEST_F(NotarexExe, ExpandsOtherPatternsAsALinuxShellWould) {
        {"/x1", "x*.rmi", "song1.mid"},
        1,
        {"song1.mid -> song1.mus"},
-       "notarex: x*.rmi: No such file or directory\r\n"
-       "notarex: 1 file converted, 1 failed: x*.rmi\r\n"},
+       "notarex: x*.rmi: " + kNotFound +
+           "\r\n"
+           "notarex: 1 file converted, 1 failed: x*.rmi\r\n"},
   };
   for (const auto& row : rows) {
     const ProgramRun run = Run(row.parameters);
@@ -329,8 +380,9 @@ TEST_F(NotarexExe, ExitsWithTheStatusOfTheRun) {
        {"/x1", "missing.mid", "bad.mid", "good.mid"},
        1,
        "good.mid -> good.mus",
-       "notarex: missing.mid: No such file or directory\r\n"
-       "notarex: bad.mid: not a MIDI file (no \"MThd\" header)\r\n"},
+       "notarex: missing.mid: " + kNotFound +
+           "\r\n"
+           "notarex: bad.mid: not a MIDI file (no \"MThd\" header)\r\n"},
       {"a wrong switch", {"/x3", "good.mid"}, 2, "", "the note-name switch /x0, /x1 or /x2"},
       {"no inputs", {"/x1"}, 2, "", "notarex: no input files after /x1\r\n"},
   };

@@ -1,14 +1,26 @@
 #include "tools/notarex/program/atomic_output_file.h"
 
 #include "tools/notarex/program/message_language.h"
+#include "tools/notarex/program/win32_error_text.h"
 #include "tools/notarex/texts/messages.h"
 
 namespace notarex::midi {
 
 namespace {
 
+// The system's text of the cause, in the language of the converter's texts: on Windows
+// that of the system's own error code where a Win32 call failed.
+std::string CauseText(const FileReplaceResult& result) {
+#ifdef _WIN32
+  if (result.systemError != 0) {
+    return Win32ErrorText(result.systemError);
+  }
+#endif
+  return SystemErrorText(result.error);
+}
+
 FileReplaceResult Reworded(FileReplaceResult result, const std::string& what) {
-  result.message = what + ": " + SystemErrorText(result.error);
+  result.message = what + ": " + CauseText(result);
   return result;
 }
 

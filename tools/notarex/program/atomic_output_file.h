@@ -23,8 +23,9 @@ class AtomicOutputFile {
   // Creates the temporary file in the folder of `finalPath` (a path relative to the
   // working folder or absolute). On failure, the message says why. On Windows an
   // existing read-only file of the final name is refused at once ("cannot replace
-  // <name>: Permission denied"), as the system would refuse to replace it only after
-  // the conversion; on Linux it is replaced like any file, as rename does.
+  // <name>: Access is denied", the system's text of ERROR_ACCESS_DENIED), as the system
+  // would refuse to replace it only after the conversion; on Linux it is replaced like
+  // any file, as rename does.
   FileReplaceResult Open(const std::string& finalPath);
   // The temporary file, open for writing; -1 when none is open. A write beyond the
   // file size limit fails with EFBIG once SIGXFSZ is ignored. On Windows a C runtime

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "tools/notarex/program/message_language.h"
+#include "tools/notarex/program/win32_error_text.h"
 
 namespace notarex::midi {
 
@@ -23,7 +25,10 @@ bool FdSink::Write(std::string_view bytes) {
                                    : static_cast<unsigned>(bytes.size());
     const int written = ::_write(fd_, bytes.data(), chunk);
     if (written < 0) {
-      error_ = SystemErrorText(errno);
+      // The C runtime keeps the system's error code of a failed WriteFile beside errno
+      // (_doserrno; 0 for a failure of its own, such as a bad descriptor).
+      const unsigned long code = _doserrno;
+      error_ = code != 0 ? Win32ErrorText(code) : SystemErrorText(errno);
       return false;
     }
     if (written == 0) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/files/windows_error.h"
 #include "core/text/wide_text.h"
+#include "tools/notarex/program/win32_error_text.h"
 
 namespace notarex::midi {
 
@@ -13,6 +13,16 @@ namespace {
 
 HANDLE AsHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
+}
+
+// Why `path` could not be opened. A pattern that matched nothing comes here as a name
+// with wildcards, which the system calls a wrong name: for the user it is a missing file.
+DWORD OpenError(const std::string& path) {
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_INVALID_NAME && path.find_first_of("*?") != std::string::npos) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return code;
 }
 
 }  // namespace
@@ -24,13 +34,13 @@ InputFile::InputFile(const std::string& path) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error_ = WindowsErrorText(::GetLastError());
+    error_ = Win32ErrorText(OpenError(path));
     return;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) {
-    error_ = WindowsErrorText(::GetLastError());
+    error_ = Win32ErrorText(::GetLastError());
     return;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -62,7 +72,7 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
       if (code == ERROR_HANDLE_EOF) {
         break;  // the end of the file (also when it shrank while being read)
       }
-      error = WindowsErrorText(code);
+      error = Win32ErrorText(code);
       return false;
     }
     if (n == 0) {

@@ -120,7 +120,7 @@ void LoadMessageCatalog() {
         MessageCatalog catalog = MessageCatalog::FromBytes(bytes);
         if (!catalog.empty()) {
           UseMessageCatalog(std::move(catalog));
-          UseSystemErrorLanguage();
+          UseSystemErrorLanguage(name);
           return;
         }
       }

@@ -43,16 +43,20 @@ std::vector<std::string> CatalogFolders();
 // the texts as written when there is none.
 void LoadMessageCatalog();
 
-// Makes SystemErrorText speak the language of the converter's texts. Linux: a locale
-// of the user's LC_MESSAGES and LC_CTYPE alone (numbers stay as they are everywhere
-// else), made once; the C library picks its translation in it as gettext does (LANGUAGE
-// included). Windows: nothing (the C runtime's texts are English). Called before any
-// thread asks for a text.
-void UseSystemErrorLanguage();
+// Makes SystemErrorText speak the language of the converter's texts, whose catalog was
+// found under `catalogName` (a name of CatalogNames). Linux: a locale of the user's
+// LC_MESSAGES and LC_CTYPE alone (numbers stay as they are everywhere else), made once;
+// the C library picks its translation in it as gettext does (LANGUAGE included), and
+// `catalogName` is not needed. Windows: the system's texts in Japanese for a Japanese
+// catalog, else in English (program/win32_error_text.h). Called before any thread asks
+// for a text.
+void UseSystemErrorLanguage(const std::string& catalogName);
 
-// The C library's text of the errno value `error`: translated into the language chosen
-// by UseSystemErrorLanguage where the system has the translation, else English (as
-// std::strerror gives it in the "C" locale).
+// The system's text of the errno value `error`: translated into the language chosen by
+// UseSystemErrorLanguage where the system has the translation, else English. Linux: the
+// C library's (std::strerror in the "C" locale for English). Windows: the system's text
+// of the Win32 error of the same cause (FormatMessageW, Win32ErrorText), else the C
+// runtime's English one.
 std::string SystemErrorText(int error);
 
 }  // namespace notarex::midi

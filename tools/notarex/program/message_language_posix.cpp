@@ -31,7 +31,7 @@ locale_t g_systemErrorLocale = static_cast<locale_t>(0);
 
 }  // namespace
 
-void UseSystemErrorLanguage() {
+void UseSystemErrorLanguage(const std::string& /*catalogName*/) {
   if (g_systemErrorLocale != static_cast<locale_t>(0)) {
     return;
   }

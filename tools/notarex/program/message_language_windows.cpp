@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,12 +7,6 @@
 #include "tools/notarex/program/message_language.h"
 
 namespace notarex::midi {
-
-void UseSystemErrorLanguage() {}
-
-std::string SystemErrorText(int error) {
-  return std::strerror(error);
-}
 
 std::vector<std::string> UserLanguages() {
   const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
