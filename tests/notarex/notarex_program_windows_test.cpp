@@ -17,7 +17,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using ::testing::ElementsAre;
@@ -413,4 +413,4 @@ TEST_F(NotarexExe, GoesOnWhenTheReaderOfItsOutputIsGone) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

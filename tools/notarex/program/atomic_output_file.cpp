@@ -3,7 +3,10 @@
 #include "tools/notarex/program/message_language.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::Format;
+using texts::Tr;
 
 namespace {
 
@@ -51,4 +54,4 @@ FileReplaceResult AtomicOutputFile::InOwnWords(FileReplaceResult committed) cons
   return Reworded(committed, Format(Tr("cannot replace %s"), {finalPath_}));
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

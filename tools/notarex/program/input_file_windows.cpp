@@ -7,7 +7,7 @@
 #include "core/files/windows_error.h"
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
   return true;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

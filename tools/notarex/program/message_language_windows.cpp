@@ -7,7 +7,7 @@
 #include "core/text/wide_text.h"
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 void UseSystemErrorLanguage() {}
 
@@ -63,4 +63,4 @@ std::vector<std::string> CatalogFolders() {
   return {program.substr(0, slash) + "\\locale"};
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program
