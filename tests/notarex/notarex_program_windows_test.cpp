@@ -169,6 +169,8 @@ TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
   const std::string japanese =
       "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)";
   const std::string english = "notarex: bad.mid: not a MIDI file (no \"MThd\" header)";
+  const std::string japaneseSummary = "notarex: 1 個のファイルの変換に失敗しました: bad.mid";
+  const std::string englishSummary = "notarex: 1 file failed: bad.mid";
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> set;
@@ -195,7 +197,7 @@ TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
       }
     }
     EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), options).err,
-              Lines({row.japanese ? japanese : english}));
+              row.japanese ? Lines({japanese, japaneseSummary}) : Lines({english, englishSummary}));
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace notarex::program {
 
+using texts::Tr;
+
 bool NobodyWatches() {
   // Messages that go to a file or a pipe are kept there; only a console shows them.
   DWORD mode = 0;
