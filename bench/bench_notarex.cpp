@@ -23,6 +23,8 @@
 namespace {
 
 using namespace notarex::midi;
+using notarex::program::FileBytes;
+using notarex::program::ReadFileBytes;
 
 class CountingSink final : public ByteSink {
  public:

@@ -98,7 +98,7 @@ class InScratchFolder {
 
 struct FileRun {
   std::size_t converters = 0;  // files converted at once by threads
-  std::vector<notarex::midi::ConvertResult> results;
+  std::vector<notarex::program::ConvertResult> results;
   std::vector<std::optional<std::string>> outputs;  // none where no .mus was left
 };
 
@@ -111,16 +111,16 @@ FileRun ConvertFromFiles(notarex::midi::NoteNameStyle style, unsigned workers) {
   const InScratchFolder inScratch;
   if (workers == 1) {
     for (const std::string& input : inputs) {
-      run.results.push_back(notarex::midi::ConvertFile(input, style));
+      run.results.push_back(notarex::program::ConvertFile(input, style));
     }
   } else {
-    notarex::midi::OrderedConversions conversions(inputs, style, workers);
+    notarex::program::OrderedConversions conversions(inputs, style, workers);
     run.converters = conversions.converters();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       run.results.push_back(conversions.Take(i));
     }
   }
-  for (const notarex::midi::ConvertResult& result : run.results) {
+  for (const notarex::program::ConvertResult& result : run.results) {
     const std::string output = ScratchFolder() / result.outputName;
     run.outputs.push_back(std::filesystem::exists(notarex::testing::PathOf(output))
                               ? std::optional<std::string>(notarex::testing::ReadFile(output))
@@ -135,8 +135,8 @@ bool SameResults(const FileRun& a, const FileRun& b) {
     return false;
   }
   for (std::size_t i = 0; i < a.results.size(); ++i) {
-    const notarex::midi::ConvertResult& x = a.results[i];
-    const notarex::midi::ConvertResult& y = b.results[i];
+    const notarex::program::ConvertResult& x = a.results[i];
+    const notarex::program::ConvertResult& y = b.results[i];
     if (x.ok != y.ok || x.outputName != y.outputName || x.error != y.error ||
         x.warnings != y.warnings) {
       return false;
@@ -158,7 +158,7 @@ void CompareWorkers(const std::uint8_t* midi, std::size_t size,
   // Two workers: fewer than the files; eight: one a file, and the rest left over.
   for (const unsigned workers : {2U, 8U}) {
     const FileRun atOnce = ConvertFromFiles(style, workers);
-    if (atOnce.converters < 2 && !notarex::midi::MemoryIsLimited()) {
+    if (atOnce.converters < 2 && !notarex::program::MemoryIsLimited()) {
       std::fprintf(stderr, "the files were not converted at once by %u workers\n", workers);
       __builtin_trap();
     }

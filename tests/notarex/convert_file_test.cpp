@@ -17,7 +17,11 @@
 #include "tools/notarex/midi/thread_pool.h"
 #include "tools/notarex/program/ordered_conversions.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::NoteNameStyle;
+using midi::ThreadPool;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +169,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testing::AsTestName(info.param.name); });
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

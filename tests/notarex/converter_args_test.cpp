@@ -14,7 +14,12 @@
 #include "core/launch/converter_launch.h"
 #include "core/settings/note_name_items.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::kNoteNameStyles;
+using midi::NoteNameStyle;
+using midi::NoteNameStyleRow;
+
 namespace {
 
 struct SwitchCase {
@@ -127,4 +132,4 @@ TEST(Usage, NamesEverySwitchAndTheLimits) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -20,7 +20,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using testing::ListFolder;
@@ -345,4 +345,4 @@ TEST_F(DesktopNotice, NeverFailsTheRunWhenTheBusIsNotThere) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -9,9 +9,10 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
+using midi::Bytes;
 using testing::TempFolder;
 
 std::string AsString(const FileBytes& read) {
@@ -62,4 +63,4 @@ TEST(ReadFileBytes, RefusesAlikeWhateverTheHelpers) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -13,7 +13,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using testing::FileHolder;
@@ -51,4 +51,4 @@ TEST(NotarexExeHeldOutput, WaitsForAScannerThatHoldsTheOutputForAMoment) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -8,7 +8,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using testing::ProgramRun;
@@ -30,4 +30,4 @@ TEST(NotarexExeHelpSwitch, SlashQuestionPrintsTheUsageAsHelpDoes) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

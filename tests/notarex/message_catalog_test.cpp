@@ -14,9 +14,10 @@
 #include "tools/notarex/program/message_language.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::texts {
 namespace {
 
+using program::CatalogNames;
 using ::testing::ElementsAre;
 using testing::MakeMo;
 using testing::PutWord;
@@ -185,4 +186,4 @@ TEST(CatalogNames, GoFromTheMostPreciseToTheLanguageAlone) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::texts

@@ -18,6 +18,10 @@
 #include "tools/notarex/program/file_bytes.h"
 
 namespace notarex::midi {
+
+using program::FileBytes;
+using program::ReadFileBytes;
+
 namespace {
 
 constexpr const char* kMidicsv = "/usr/bin/midicsv";

@@ -17,6 +17,10 @@
 #include "tools/notarex/program/file_bytes.h"
 
 namespace notarex::midi {
+
+using program::FileBytes;
+using program::ReadFileBytes;
+
 namespace {
 
 struct GoldenCase {

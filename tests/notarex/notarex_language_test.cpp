@@ -13,7 +13,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using ::testing::HasSubstr;
@@ -210,4 +210,4 @@ TEST_F(Language, WritesTheSameOutputsAndProgressLinesInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -15,7 +15,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using ::testing::ElementsAre;
@@ -403,4 +403,4 @@ TEST_F(NotarexProgram, WritesOutputsWithTheUsualPermissions) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

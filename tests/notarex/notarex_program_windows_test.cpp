@@ -18,7 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/notarex/program/win32_error_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using ::testing::ElementsAre;
@@ -173,6 +173,8 @@ TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
   const std::string japanese =
       "notarex: bad.mid: MIDI ファイルではありません (\"MThd\" ヘッダーがありません)";
   const std::string english = "notarex: bad.mid: not a MIDI file (no \"MThd\" header)";
+  const std::string japaneseSummary = "notarex: 1 個のファイルの変換に失敗しました: bad.mid";
+  const std::string englishSummary = "notarex: 1 file failed: bad.mid";
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> set;
@@ -199,7 +201,7 @@ TEST_F(NotarexExe, ReadsLcAllBeforeLcMessagesBeforeLang) {
       }
     }
     EXPECT_EQ(RunProgram({kNotarex, "/x1", "bad.mid"}, work_.Path(), options).err,
-              Lines({row.japanese ? japanese : english}));
+              row.japanese ? Lines({japanese, japaneseSummary}) : Lines({english, englishSummary}));
   }
 }
 
@@ -465,4 +467,4 @@ TEST_F(NotarexExe, GoesOnWhenTheReaderOfItsOutputIsGone) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

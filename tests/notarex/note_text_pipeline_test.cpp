@@ -23,6 +23,8 @@
 namespace notarex::midi {
 namespace {
 
+using program::FileBytes;
+using program::ReadFileBytes;
 using testing::Append;
 using testing::ByteVector;
 using testing::Chunk;

@@ -25,7 +25,9 @@
 namespace {
 
 using notarex::Utf8FromWide;
-using namespace notarex::midi;
+using notarex::program::kNotificationCallback;
+using notarex::program::kNotificationId;
+using notarex::program::SetNotifyIconCall;
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);

@@ -20,7 +20,7 @@
 #include "core/text/wide_text.h"
 #include "tests/support/temp_folder.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using testing::ReadFile;
@@ -337,4 +337,4 @@ TEST(NotarexExeResources, HoldTheProgramIcon) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

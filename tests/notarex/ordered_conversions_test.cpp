@@ -18,7 +18,10 @@
 #include "tests/support/test_name.h"
 #include "tools/notarex/program/program_io.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::NoteNameStyle;
+
 namespace {
 
 struct SharingCase {
@@ -158,4 +161,4 @@ TEST(DefaultWorkers, OneForEachCoreTheProcessMayRunOn) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

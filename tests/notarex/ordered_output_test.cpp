@@ -26,9 +26,10 @@
 #include "tools/notarex/program/ordered_conversions.h"
 #include "tools/notarex/program/output_claims.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
+using midi::NoteNameStyle;
 using testing::ByteVector;
 using ::testing::ElementsAre;
 using testing::ListFolder;
@@ -236,4 +237,4 @@ TEST(OrderedOutputOfRefusedInputs, IsNeverConvertedByAWorker) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

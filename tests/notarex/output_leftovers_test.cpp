@@ -24,7 +24,7 @@
 #include "tools/notarex/midi/byte_sink.h"
 #include "tools/notarex/program/fd_sink.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using testing::AfterReport;
@@ -151,4 +151,4 @@ TEST(ConverterUnderSizeLimitTest, LeavesTheOldOutputAndNoTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

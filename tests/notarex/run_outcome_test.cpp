@@ -15,7 +15,11 @@
 #include "tools/notarex/texts/message_catalog.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::MessageCatalog;
+using texts::UseMessageCatalog;
+
 namespace {
 
 // A run of `clean` clean inputs (c1.mid, ...), then `warned` inputs with two warnings
@@ -261,4 +265,4 @@ TEST_F(JapaneseTexts, SumTheRunUpInNaturalJapanese) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -20,6 +20,8 @@
 namespace notarex::midi {
 namespace {
 
+using program::FileBytes;
+using program::ReadFileBytes;
 using testing::ByteVector;
 
 struct NoteEvent {

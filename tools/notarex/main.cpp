@@ -20,7 +20,27 @@
 
 namespace {
 
-using namespace notarex::midi;
+using notarex::program::ConsoleSummary;
+using notarex::program::ConverterArgs;
+using notarex::program::ConvertResult;
+using notarex::program::ExpandedInputs;
+using notarex::program::ExpandInputs;
+using notarex::program::InstallTemporaryFileCleanup;
+using notarex::program::LoadMessageCatalog;
+using notarex::program::NobodyWatches;
+using notarex::program::NoticeFor;
+using notarex::program::OrderedConversions;
+using notarex::program::OutputClaims;
+using notarex::program::ParseConverterArgs;
+using notarex::program::PrepareProcess;
+using notarex::program::RunOutcome;
+using notarex::program::SendDesktopNotice;
+using notarex::program::UsageText;
+using notarex::program::VersionText;
+using notarex::program::WorkingFolder;
+using notarex::program::WriteLine;
+using notarex::texts::Format;
+using notarex::texts::Tr;
 
 constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;

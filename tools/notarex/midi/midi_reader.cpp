@@ -8,6 +8,10 @@
 
 namespace notarex::midi {
 
+using texts::Format;
+using texts::Tr;
+using texts::TrPlural;
+
 namespace {
 
 constexpr std::size_t kChunkHeaderSize = 8;

@@ -14,6 +14,10 @@
 
 namespace notarex::midi {
 
+using texts::Format;
+using texts::Tr;
+using texts::TrPlural;
+
 namespace {
 
 struct TrackSummary {

@@ -37,18 +37,18 @@ inline constexpr std::array<NoteNameStyleRow, 3> kNoteNameStyles = {{
      '0',
      "Italian",
      {"Do", "Do#", "Re", "Re#", "Mi", "Fa", "Fa#", "Sol", "Sol#", "La", "La#", "Si"},
-     TrLater("Italian note names  (Do Do# Re ... Si)")},
+     texts::TrLater("Italian note names  (Do Do# Re ... Si)")},
     {NoteNameStyle::English,
      '1',
      "English",
      {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
-     TrLater("English note names  (C C# D ... B)")},
+     texts::TrLater("English note names  (C C# D ... B)")},
     // German: B is B-flat and H is B natural.
     {NoteNameStyle::German,
      '2',
      "German",
      {"C", "Cis", "D", "Dis", "E", "F", "Fis", "G", "Gis", "A", "B", "H"},
-     TrLater("German note names   (C Cis D ... B H)")},
+     texts::TrLater("German note names   (C Cis D ... B H)")},
 }};
 
 // The row of `style`.

@@ -6,6 +6,10 @@
 
 namespace notarex::midi {
 
+using texts::Format;
+using texts::Tr;
+using texts::TrLater;
+
 namespace {
 
 std::string Hex(std::uint8_t byte) {

@@ -4,7 +4,10 @@
 #include "tools/notarex/program/win32_error_text.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::Format;
+using texts::Tr;
 
 namespace {
 
@@ -63,4 +66,4 @@ FileReplaceResult AtomicOutputFile::InOwnWords(FileReplaceResult committed) cons
   return Reworded(committed, Format(Tr("cannot replace %s"), {finalPath_}));
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

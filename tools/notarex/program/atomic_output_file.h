@@ -12,7 +12,7 @@
 // that the next output of that name does not remove, and InstallTemporaryFileCleanup
 // covers SIGINT, SIGTERM and SIGHUP.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 class AtomicOutputFile {
  public:
@@ -55,4 +55,4 @@ class AtomicOutputFile {
 // have. Windows: nothing; the next conversion to that output removes the file.
 void InstallTemporaryFileCleanup();
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

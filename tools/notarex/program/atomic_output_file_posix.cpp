@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -29,4 +29,4 @@ void InstallTemporaryFileCleanup() {
   }
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -6,7 +6,7 @@
 
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 FileReplaceResult AtomicOutputFile::RefuseProtectedOutput() const {
   const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(finalPath_).c_str());
@@ -23,4 +23,4 @@ FileReplaceResult AtomicOutputFile::RefuseProtectedOutput() const {
 // that process is gone, as after any end of the process.
 void InstallTemporaryFileCleanup() {}
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

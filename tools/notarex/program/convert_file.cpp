@@ -12,7 +12,16 @@
 #include "tools/notarex/program/same_file.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::CheckMidiSignature;
+using midi::MusOptions;
+using midi::MusResult;
+using midi::NoteNameStyle;
+using midi::ReadMidiFile;
+using midi::ReadResult;
+using texts::Format;
+using texts::Tr;
 
 namespace {
 
@@ -106,4 +115,4 @@ void PlaceOutputs(const std::vector<UnplacedConversion*>& conversions) {
   }
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -10,7 +10,7 @@
 
 // Converts one MIDI file into its .mus file in the working folder.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 struct ConvertResult {
   bool ok = false;
@@ -24,7 +24,8 @@ struct ConvertResult {
 // is never written; an output that would be the input file itself is refused.
 // `helpers`: threads beside the calling one that read parts of a large input, survey its
 // tracks and write its note lines (the same bytes).
-ConvertResult ConvertFile(const std::string& inputPath, NoteNameStyle style, unsigned helpers = 0);
+ConvertResult ConvertFile(const std::string& inputPath, midi::NoteNameStyle style,
+                          unsigned helpers = 0);
 
 // The helpers of one conversion, at most: its input is read in parts and its tracks
 // surveyed by as many threads; its note lines are written by at most
@@ -44,7 +45,7 @@ struct UnplacedConversion {
 
 // ConvertFile up to, not including, the flush to disk and the rename: the output is
 // written into its temporary file and the input's memory given back.
-UnplacedConversion ConvertUnplaced(const std::string& inputPath, NoteNameStyle style,
+UnplacedConversion ConvertUnplaced(const std::string& inputPath, midi::NoteNameStyle style,
                                    unsigned helpers = 0);
 
 // Puts the written outputs of `conversions` in place together (AtomicOutputFile::CommitAll,
@@ -52,4 +53,4 @@ UnplacedConversion ConvertUnplaced(const std::string& inputPath, NoteNameStyle s
 // would be. The conversions without an output are left as they are.
 void PlaceOutputs(const std::vector<UnplacedConversion*>& conversions);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

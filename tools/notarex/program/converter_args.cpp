@@ -3,7 +3,13 @@
 #include "tools/notarex/program/convert_file.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::kNoteNameStyles;
+using midi::NoteNameStyleRow;
+using midi::StyleOfDigit;
+using texts::Format;
+using texts::Tr;
 
 namespace {
 
@@ -144,4 +150,4 @@ std::string VersionText() {
   return std::string("notarex ") + NOTAREX_VERSION + "\n";
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -11,7 +11,7 @@
 // the literal pattern "*.mid", which stands for the MIDI files of the working folder. "--help" and
 // "--version" as the first argument ask for the usage text and the version instead.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 inline constexpr const char* kMidPattern = "*.mid";
 inline constexpr const char* kWorkersOption = "--workers=";
@@ -25,7 +25,7 @@ struct ConverterArgs {
     Error,  // `message` says what is wrong
   };
   Outcome outcome = Outcome::Usage;
-  NoteNameStyle style = NoteNameStyle::English;
+  midi::NoteNameStyle style = midi::NoteNameStyle::English;
   unsigned workers = 0;             // 0: one a core (no --workers=N given)
   std::vector<std::string> inputs;  // as given; "*.mid" stays unexpanded
   std::string message;
@@ -64,4 +64,4 @@ std::string UsageText();
 // "notarex <version>" and a line feed, printed by --version.
 std::string VersionText();
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

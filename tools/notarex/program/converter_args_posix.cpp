@@ -7,7 +7,7 @@
 
 #include "core/text/text_rules.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 std::vector<std::string> ListMidFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -35,4 +35,4 @@ std::vector<std::string> ExpandInput(const std::string& input) {
   return {input};
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

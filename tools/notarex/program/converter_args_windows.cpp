@@ -8,7 +8,7 @@
 #include "core/text/text_rules.h"
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::vector<std::string> ExpandInput(const std::string& input) {
   return files;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

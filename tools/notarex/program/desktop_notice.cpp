@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace notarex::midi {
+namespace notarex::program {
 
 bool NotificationsWanted() {
   const char* off = std::getenv(kNoNotificationVariable);
   return off == nullptr || *off == '\0' || std::string_view(off) == "0";
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -29,7 +29,7 @@
 // On both systems the environment variable NOTAREX_NO_NOTIFICATION, set to anything but
 // "" or "0", turns the notification off (on Windows the wait for Enter stays).
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // The texts of a notice (run_outcome.h makes those of a run) and its worst outcome.
 struct NoticeText {
@@ -55,4 +55,4 @@ bool NobodyWatches();
 // console and waits for Enter, else waits until the notification is gone.
 void SendDesktopNotice(const NoticeText& text);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -10,7 +10,9 @@
 #include "tools/notarex/midi/text_decoding.h"
 #include "tools/notarex/program/desktop_notice.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::DecodeText;
 
 namespace {
 
@@ -103,4 +105,4 @@ void SendDesktopNotice(const NoticeText& text) {
   g_object_unref(cancellable);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

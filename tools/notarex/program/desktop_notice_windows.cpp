@@ -8,7 +8,9 @@
 #include "tools/notarex/program/tray_notification.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::Tr;
 
 bool NobodyWatches() {
   // Messages that go to a file or a pipe are kept there; only a console shows them.
@@ -76,4 +78,4 @@ void SendDesktopNotice(const NoticeText& text) {
   }
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

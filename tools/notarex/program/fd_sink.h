@@ -7,7 +7,7 @@
 
 // The sink into an open file, through the system's write calls.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // When the bytes written to a file go to disk: when the system decides, or, with
 // Early, each completed 8 MB at once, so that a final fsync has little left to wait for.
@@ -15,7 +15,7 @@ enum class Writeback { Deferred, Early };
 
 // Writes to an open file descriptor that it does not own (on Windows a C runtime
 // descriptor, which it puts in binary mode); retries short writes.
-class FdSink final : public ByteSink {
+class FdSink final : public midi::ByteSink {
  public:
   explicit FdSink(int fd, Writeback writeback = Writeback::Deferred)
       : fd_(fd), writeback_(writeback) {}
@@ -30,4 +30,4 @@ class FdSink final : public ByteSink {
   std::string error_;
 };
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

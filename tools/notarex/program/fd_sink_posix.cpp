@@ -7,7 +7,7 @@
 
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 bool FdSink::Write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -31,4 +31,4 @@ bool FdSink::Write(std::string_view bytes) {
   return true;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -10,7 +10,7 @@
 #include "tools/notarex/program/message_language.h"
 #include "tools/notarex/program/win32_error_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // The descriptor is a C runtime one; it is put in binary mode, so that a line feed
 // stays one byte. Windows has no hint to start writing back a range early, so both
@@ -41,4 +41,4 @@ bool FdSink::Write(std::string_view bytes) {
   return true;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

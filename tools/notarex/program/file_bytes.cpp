@@ -10,7 +10,11 @@
 #include "tools/notarex/program/input_file.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::Bytes;
+using midi::ForEachIndex;
+using texts::Tr;
 
 namespace {
 
@@ -117,4 +121,4 @@ FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead, unsigned h
   return result;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -11,7 +11,7 @@
 // when a check of its first bytes is given, what fails that check before the rest of
 // the file is read.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 struct FileBytes {
   bool ok = false;
@@ -19,12 +19,12 @@ struct FileBytes {
   std::size_t size = 0;
   std::string error;  // "is a folder", "empty file", or the system's message
 
-  Bytes bytes() const { return {data.get(), size}; }
+  midi::Bytes bytes() const { return {data.get(), size}; }
 };
 
 // Tells why the first bytes of a file (at most kHeadBytes, fewer when the file is
 // shorter) cannot begin an acceptable file; empty when they can.
-using HeadCheck = std::string (*)(Bytes head);
+using HeadCheck = std::string (*)(midi::Bytes head);
 inline constexpr std::size_t kHeadBytes = 16;
 
 // `helpers`: threads that read parts of a large file beside the calling one (the same
@@ -32,4 +32,4 @@ inline constexpr std::size_t kHeadBytes = 16;
 FileBytes ReadFileBytes(const std::string& path, HeadCheck checkHead = nullptr,
                         unsigned helpers = 0);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

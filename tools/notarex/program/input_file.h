@@ -7,7 +7,7 @@
 // An input file opened for reading, closed when it goes: the system's part of reading a
 // whole file (file_bytes.h). Names are UTF-8 on every system.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 class InputFile {
  public:
@@ -40,4 +40,4 @@ class InputFile {
   std::string error_;
 };
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -9,7 +9,7 @@
 
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 InputFile::InputFile(const std::string& path) {
   // Non-blocking, so that a FIFO or a device opens at once and is then refused.
@@ -57,4 +57,4 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
   return true;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -7,7 +7,7 @@
 #include "core/text/wide_text.h"
 #include "tools/notarex/program/win32_error_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t w
   return true;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -11,7 +11,10 @@
 #include "tools/notarex/texts/message_catalog.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::MessageCatalog;
+using texts::UseMessageCatalog;
 
 namespace {
 
@@ -128,4 +131,4 @@ void LoadMessageCatalog() {
   }
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -8,7 +8,7 @@
 // the user asks for, where the catalogs are, and reading the first one found into
 // texts/messages.h.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // The catalog names to try for a language setting, most precise first, as gettext
 // tries them: "ja_JP.UTF-8@x" -> ja_JP.UTF-8@x, ja_JP.utf8@x, ja_JP@x, ja@x, ja_JP.UTF-8,
@@ -59,4 +59,4 @@ void UseSystemErrorLanguage(const std::string& catalogName);
 // runtime's English one.
 std::string SystemErrorText(int error);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

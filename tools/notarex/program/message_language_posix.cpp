@@ -9,7 +9,7 @@
 
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::vector<std::string> CatalogFolders() {
   return folders;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

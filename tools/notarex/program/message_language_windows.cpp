@@ -6,7 +6,7 @@
 #include "core/text/wide_text.h"
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 std::vector<std::string> UserLanguages() {
   const std::string messages = FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
@@ -56,4 +56,4 @@ std::vector<std::string> CatalogFolders() {
   return {program.substr(0, slash) + "\\locale"};
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

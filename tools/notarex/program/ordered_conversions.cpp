@@ -9,7 +9,10 @@
 #include "tools/notarex/program/output_key.h"
 #include "tools/notarex/program/program_io.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using midi::NoteNameStyle;
+using midi::ThreadPool;
 
 unsigned DefaultWorkerCount() {
   return UsableCores();
@@ -135,4 +138,4 @@ ConvertResult OrderedConversions::Take(std::size_t index) {
   return result;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -41,15 +41,15 @@
 // kHelpersPayFrom): a run of one large file uses every worker on it. Not under a memory
 // limit, where each thread's stack counts.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 class OrderedConversions {
  public:
   // `workers` 0: one a core. 1: no thread; Take converts. `workerStarts`, when given, is
   // called by a worker with the index of each input it is about to convert (tests hold
   // workers there and see which inputs they take).
-  OrderedConversions(const std::vector<std::string>& inputs, NoteNameStyle style, unsigned workers,
-                     std::function<void(std::size_t)> workerStarts = nullptr);
+  OrderedConversions(const std::vector<std::string>& inputs, midi::NoteNameStyle style,
+                     unsigned workers, std::function<void(std::size_t)> workerStarts = nullptr);
   OrderedConversions(const OrderedConversions&) = delete;
   OrderedConversions& operator=(const OrderedConversions&) = delete;
   // Lets the running conversions end and stops the workers.
@@ -78,7 +78,7 @@ class OrderedConversions {
   static constexpr std::size_t kBatchMost = 256;
 
   const std::vector<std::string>& inputs_;
-  NoteNameStyle style_;
+  midi::NoteNameStyle style_;
   std::function<void(std::size_t)> workerStarts_;
   unsigned helpers_ = 0;  // of each conversion
   // The inputs that go to the workers, decided at the start, in input order.
@@ -93,11 +93,11 @@ class OrderedConversions {
   std::size_t converting_ = 0;   // started by a worker, its text not yet written
   bool stopping_ = false;
   std::map<std::size_t, UnplacedConversion> done_;  // by input index
-  std::unique_ptr<Lending> workers_;                // the pool's threads running Work
+  std::unique_ptr<midi::Lending> workers_;          // the pool's threads running Work
 };
 
 // The number of workers when none is asked for: one for each core the process may run
 // on (UsableCores), at least 1.
 unsigned DefaultWorkerCount();
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

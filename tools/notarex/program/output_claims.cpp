@@ -2,7 +2,7 @@
 
 #include "tools/notarex/program/same_file.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -22,4 +22,4 @@ std::optional<std::string> OutputClaims::Claim(const std::string& input,
   return it->second;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -8,7 +8,7 @@
 // input with the same output name is refused, unless it is the same file as that first
 // input (the same file given twice is converted again, to the same bytes).
 
-namespace notarex::midi {
+namespace notarex::program {
 
 class OutputClaims {
  public:
@@ -20,4 +20,4 @@ class OutputClaims {
   std::unordered_map<std::string, std::string> inputOf_;  // output name -> first input
 };
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -4,11 +4,11 @@
 #include "core/text/path_rules.h"
 #include "core/text/text_rules.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 bool MayBeAnOutput(const std::string& inputPath) {
   const std::string name = ExtractFileName(ResolveSymbolicLinks(inputPath));
   return name.size() >= 4 && AsciiLowerCase(name.substr(name.size() - 4)) == ".mus";
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -6,7 +6,7 @@
 // conversions of such outputs never overlap in time, so that the last one in input
 // order leaves its file, as one conversion after another would.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // Linux: the name with ASCII letters in lower case (a folder on a file system that
 // ignores letter case still gets different keys for the names it confuses only beyond
@@ -20,4 +20,4 @@ std::string OutputKey(const std::string& outputName);
 // replace while it is read. A run with such an input converts one file after another.
 bool MayBeAnOutput(const std::string& inputPath);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -2,10 +2,10 @@
 
 #include "core/text/text_rules.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 std::string OutputKey(const std::string& outputName) {
   return AsciiLowerCase(outputName);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -4,7 +4,7 @@
 
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 std::string OutputKey(const std::string& outputName) {
   std::wstring wide = WideFromUtf8(outputName);
@@ -14,4 +14,4 @@ std::string OutputKey(const std::string& outputName) {
   return Utf8FromWide(wide);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

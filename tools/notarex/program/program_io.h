@@ -8,7 +8,7 @@
 // The converter process's dealings with its system: its working folder and the lines it
 // writes to its standard streams (its words: ProgramWords, core/launch/program_words.h).
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // Linux: a file that outgrows the file-size limit, and an output stream whose reader
 // has gone, make the write fail (EFBIG, EPIPE) instead of ending the process (SIGXFSZ
@@ -38,4 +38,4 @@ std::string WorkingFolder();
 // a redirected stream gets UTF-8, with the C runtime's CR LF line ends.
 void WriteLine(std::FILE* stream, const std::string& line);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <thread>
 
-namespace notarex::midi {
+namespace notarex::program {
 
 void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
@@ -60,4 +60,4 @@ void WriteLine(std::FILE* stream, const std::string& line) {
   std::fprintf(stream, "%s\n", line.c_str());
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

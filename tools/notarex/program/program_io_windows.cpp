@@ -9,7 +9,7 @@
 
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 void PrepareProcess() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -60,4 +60,4 @@ void WriteLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -5,7 +5,11 @@
 #include "core/text/path_rules.h"
 #include "tools/notarex/texts/messages.h"
 
-namespace notarex::midi {
+namespace notarex::program {
+
+using texts::Format;
+using texts::Tr;
+using texts::TrPlural;
 
 namespace {
 
@@ -111,4 +115,4 @@ std::optional<std::string> ConsoleSummary(const RunOutcome& outcome, std::size_t
   return line + ": " + names;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -19,7 +19,7 @@
 // by name, each with its first message, then how many more; the console's line gives
 // the summary and the first few failed inputs, then how many more.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // An input and its first message: why it failed, or its first warning.
 struct NamedOutcome {
@@ -77,4 +77,4 @@ NoticeText NoticeFor(const RunOutcome& outcome);
 // converted cleanly (`inputs` is the number of inputs given, after *.mid).
 std::optional<std::string> ConsoleSummary(const RunOutcome& outcome, std::size_t inputs);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace notarex::midi {
+namespace notarex::program {
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
@@ -11,4 +11,4 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -6,7 +6,7 @@
 
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool SameFile(const std::string& a, const std::string& b) {
          ia->indexLow == ib->indexLow;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

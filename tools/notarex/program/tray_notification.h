@@ -23,7 +23,7 @@
 // something failed. The icon goes again when the notification times out,
 // is clicked or is hidden, at the latest kShowLimit after it was shown.
 
-namespace notarex::midi {
+namespace notarex::program {
 
 // The system call every notification goes through: Shell_NotifyIconW unless a stand-in
 // was put in its place (a test's, before the notification is shown; nullptr puts the
@@ -62,6 +62,6 @@ class TrayNotification {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace notarex::midi
+}  // namespace notarex::program
 
 #endif  // _WIN32

@@ -8,7 +8,7 @@
 
 #include "core/text/wide_text.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -180,4 +180,4 @@ void TrayNotification::WaitUntilGone() {
                              [this] { return state_->gone; });
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-namespace notarex::midi {
+namespace notarex::texts {
 
 namespace {
 
@@ -346,4 +346,4 @@ const char* MessageCatalog::FindPlural(std::string_view singular, std::uint64_t 
   return at < forms.size() ? forms.c_str() + at : nullptr;
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::texts

@@ -20,7 +20,7 @@
 // revision is unknown, or whose charset is not UTF-8 gives an empty catalog: every text
 // stays as the program wrote it.
 
-namespace notarex::midi {
+namespace notarex::texts {
 
 class MessageCatalog {
  public:
@@ -47,4 +47,4 @@ class MessageCatalog {
   std::uint64_t pluralCount_ = 2;
 };
 
-}  // namespace notarex::midi
+}  // namespace notarex::texts

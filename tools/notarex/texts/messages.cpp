@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace notarex::midi {
+namespace notarex::texts {
 
 namespace {
 
@@ -78,4 +78,4 @@ void UseMessageCatalog(MessageCatalog catalog) {
   Catalog() = std::move(catalog);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::texts

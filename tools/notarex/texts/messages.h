@@ -14,7 +14,7 @@
 // the user's); without one (and in the tests, which use none unless they say so) they
 // stay as written, byte for byte.
 
-namespace notarex::midi {
+namespace notarex::texts {
 
 // The translation of `english`, or `english` itself.
 const char* Tr(const char* english);
@@ -36,4 +36,4 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string> 
 // Makes `catalog` the one Tr and TrPlural use.
 void UseMessageCatalog(MessageCatalog catalog);
 
-}  // namespace notarex::midi
+}  // namespace notarex::texts
