@@ -16,7 +16,7 @@
 #include "core/text/wide_text.h"
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 namespace {
 
 using ::testing::EndsWith;
@@ -121,4 +121,4 @@ TEST(OneLineSystemText, EndsAsAMessageDoes) {
 }
 
 }  // namespace
-}  // namespace notarex::midi
+}  // namespace notarex::program

@@ -10,7 +10,7 @@
 // Win32 code of the same cause, so that every system text of a message comes from one
 // place (SystemErrorText, message_language.h, is Win32ErrorText of that code here).
 
-namespace notarex::midi {
+namespace notarex::program {
 
 enum class SystemTextLanguage { kEnglish, kJapanese };
 
@@ -38,6 +38,6 @@ unsigned long WindowsErrorOfErrno(int error);
 // made one blank, those at both ends and one closing full stop ("." or "。") removed.
 std::wstring OneLineSystemText(std::wstring_view text);
 
-}  // namespace notarex::midi
+}  // namespace notarex::program
 
 #endif  // _WIN32

@@ -10,7 +10,7 @@
 #include "core/text/wide_text.h"
 #include "tools/notarex/program/message_language.h"
 
-namespace notarex::midi {
+namespace notarex::program {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::string SystemErrorText(int error) {
   return TextOrErrnoText(code, g_systemTextLanguage.load(std::memory_order_relaxed), error);
 }
 
-}  // namespace notarex::midi
+}  // namespace notarex::program
