@@ -32,6 +32,7 @@ NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned
   // calling thread, do it.
   if (helpers > 0) {
     helpers_ = ThreadPool::Shared().Lend(helpers, [this] { Work(); });
+    lent_ = helpers_->threads() > 0;
   }
 }
 
@@ -100,7 +101,13 @@ void NoteTextPipeline::Submit() {
 
 NoteTextPipeline::Piece* NoteTextPipeline::FreePiece(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    HandWritten(lock);
+    // With helpers the calling thread leaves the sink to them: its reading and pairing of
+    // notes is what the others wait for, and a helper that finishes a piece hands it and
+    // every written piece after it. It hands them only when no helper will: none is
+    // writing and none is to be written.
+    if (!lent_ || (busy_ == 0 && toWrite_.empty())) {
+      HandWritten(lock);
+    }
     if (!free_.empty()) {
       Piece* piece = free_.back();
       free_.pop_back();
@@ -170,7 +177,9 @@ void NoteTextPipeline::Work() {
     }
     Piece& piece = *toWrite_.front();
     toWrite_.pop_front();
+    ++busy_;
     WriteTaken(piece, lines, lock);
+    --busy_;
     HandWritten(lock);
   }
 }

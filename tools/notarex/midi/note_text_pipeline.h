@@ -111,6 +111,8 @@ class NoteTextPipeline {
   std::condition_variable work_;      // helpers wait here for a piece to write
   std::condition_variable progress_;  // the calling thread waits here
   unsigned idle_ = 0;                 // helpers waiting on work_
+  unsigned busy_ = 0;                 // helpers writing a piece's lines
+  bool lent_ = false;                 // helpers_ has threads
   bool callerWaits_ = false;          // the calling thread waits on progress_
   std::vector<Piece*> free_;
   std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
