@@ -92,7 +92,9 @@ void NoteTextPipeline::Submit() {
   inOrder_.push_back(piece);
   if (!piece->written) {
     toWrite_.push_back(piece);
-    if (idle_ > 0) {
+    // A helper is woken only when the busy ones will not take the piece next: each takes
+    // the oldest waiting piece as it finishes its own, without sleeping.
+    if (idle_ > 0 && toWrite_.size() > busy_) {
       work_.notify_one();
     }
   }
