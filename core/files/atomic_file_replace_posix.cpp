@@ -1,10 +1,10 @@
 #include "core/files/atomic_file_replace.h"
 #include "core/files/file_replace_steps.h"
+#include "core/files/flush_calls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,19 +145,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    CurrentFlushCalls().fsync(fd);
     ::close(fd);
   }
-}
-
-// Whether syncfs makes the files of `fd`'s file system durable. Not on FUSE file systems
-// (ntfs-3g, exfat-fuse on removable disks), where it reaches the file system's program
-// only on recent systems, and then only if that program takes it; their files are
-// flushed one by one.
-bool SyncfsFlushesFiles(int fd) {
-  constexpr long kFuseMagic = 0x65735546;
-  struct statfs info {};
-  return ::fstatfs(fd, &info) == 0 && static_cast<long>(info.f_type) != kFuseMagic;
 }
 
 std::string Describe(const std::string& what, int error) {
@@ -201,7 +191,7 @@ FileReplaceResult RewriteInPlace(const std::string& path, std::string_view bytes
       }
     }
   }
-  if (!WriteAll(fd, bytes) || ::ftruncate(fd, newSize) != 0 || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes) || ::ftruncate(fd, newSize) != 0 || CurrentFlushCalls().fsync(fd) != 0) {
     return failed(Failure::kWrite, "cannot write ");
   }
   if (::close(fd) != 0) {
@@ -350,7 +340,7 @@ FileReplaceResult AtomicFileReplacement::Commit() {
   if (fd_ < 0) {
     return FileReplaceResult::Failed(Failure::kWrite, EBADF, Describe("no file open", EBADF));
   }
-  if (::fsync(fd_) != 0) {
+  if (CurrentFlushCalls().fsync(fd_) != 0) {
     const int error = errno;
     Abandon();
     return FileReplaceResult::Failed(Failure::kWrite, error,
@@ -401,6 +391,7 @@ FileReplaceResult AtomicFileReplacement::Place() {
 std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
     const std::vector<AtomicFileReplacement*>& files) {
   std::vector<FileReplaceResult> results(files.size());
+  const FlushCalls& calls = CurrentFlushCalls();
   if (files.size() == 1) {
     results[0] = files[0]->Commit();
     return results;
@@ -428,7 +419,7 @@ std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
         first = file;
       }
     }
-    if (SyncfsFlushesFiles(first->fd_) && ::syncfs(first->fd_) == 0) {
+    if (calls.syncfsFlushesFiles(first->fd_) && calls.syncfs(first->fd_) == 0) {
       for (std::size_t i = 0; i < files.size(); ++i) {
         flushed[i] = flushed[i] || (files[i]->fd_ >= 0 && files[i]->folder_ == folder);
       }
@@ -442,7 +433,7 @@ std::vector<FileReplaceResult> AtomicFileReplacement::CommitAll(
       continue;
     }
     // Where syncfs failed, fsync tells which of the files it was.
-    if (!flushed[i] && ::fsync(file.fd_) != 0) {
+    if (!flushed[i] && calls.fsync(file.fd_) != 0) {
       const int error = errno;
       file.Abandon();
       results[i] = FileReplaceResult::Failed(Failure::kWrite, error,

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/flush_calls.h"
 #include "core/files/temporary_file_names.h"
 #include "tests/support/child_report.h"
 #include "tests/support/temp_folder.h"
@@ -278,6 +279,155 @@ TEST_P(CommitAllTest, PlacesEachFileAndReportsEachFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CommitAllTest, ::testing::ValuesIn(kModeRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The flushing calls of a batch, as a test's table (ScopedFlushCalls) sees them: the calls
+// made, and one file whose fsync fails. The calls reach no device: the test is about what
+// is called, and what is reported, not about the disk.
+struct FlushRecord {
+  bool syncfsFails = false;
+  bool fuse = false;
+  int failingFd = -1;  // its fsync fails with EIO
+  int syncfsCalls = 0;
+  int folderFsyncs = 0;
+  std::vector<int> fileFsyncs;  // in the order of the calls
+};
+FlushRecord* g_flushRecord = nullptr;
+
+bool IsFolder(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+const FlushCalls kRecordedFlushCalls{
+    [](int fd) {
+      if (IsFolder(fd)) {
+        ++g_flushRecord->folderFsyncs;
+        return 0;
+      }
+      g_flushRecord->fileFsyncs.push_back(fd);
+      if (fd == g_flushRecord->failingFd) {
+        errno = EIO;
+        return -1;
+      }
+      return 0;
+    },
+    [](int) {
+      ++g_flushRecord->syncfsCalls;
+      if (g_flushRecord->syncfsFails) {
+        errno = EIO;
+        return -1;
+      }
+      return 0;
+    },
+    [](int) { return !g_flushRecord->fuse; },
+};
+
+struct BatchFlushRow {
+  const char* name;
+  bool syncfsFails;
+  bool fuse;
+  int syncfsCalls;    // expected
+  bool filesFlushed;  // each file by fsync, in order, the third one failing
+};
+
+void PrintTo(const BatchFlushRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class BatchFlushTest : public ::testing::TestWithParam<BatchFlushRow> {};
+
+// A batch waits for the device once for its files (syncfs) and once for its folder. Where
+// syncfs fails, or cannot be trusted (FUSE), each file is flushed by fsync in the batch's
+// order, and a file whose fsync fails is reported, in its place, as Commit would report
+// it: that file keeps its old content and leaves no temporary file, the others are placed.
+TEST_P(BatchFlushTest, FlushesEachFileWhereSyncfsCannotAndReportsTheFailingOne) {
+  const BatchFlushRow& row = GetParam();
+  for (const bool allowUnnamed : {true, false}) {
+    SCOPED_TRACE(allowUnnamed ? "unnamed" : "named");
+    TempFolder folder;
+    for (int i = 0; i < kBatchFiles; ++i) {
+      WriteFile(folder / BatchName(i), kOld);
+    }
+    std::vector<AtomicFileReplacement> files(kBatchFiles);
+    ASSERT_EQ(BeginBatch(folder.Folder(), {.allowUnnamed = allowUnnamed}, files), "ok");
+    std::vector<AtomicFileReplacement*> batch;
+    std::vector<int> fds;
+    for (AtomicFileReplacement& file : files) {
+      batch.push_back(&file);
+      fds.push_back(file.fd());
+    }
+    FlushRecord record;
+    record.syncfsFails = row.syncfsFails;
+    record.fuse = row.fuse;
+    record.failingFd = fds[2];
+    g_flushRecord = &record;
+    std::vector<FileReplaceResult> results;
+    {
+      const ScopedFlushCalls recorded(kRecordedFlushCalls);
+      results = AtomicFileReplacement::CommitAll(batch);
+    }
+    g_flushRecord = nullptr;
+
+    EXPECT_EQ(record.syncfsCalls, row.syncfsCalls);
+    EXPECT_EQ(record.fileFsyncs, row.filesFlushed ? fds : std::vector<int>{});
+    EXPECT_EQ(record.folderFsyncs, 1);
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(kBatchFiles));
+    std::set<std::string> names;
+    for (int i = 0; i < kBatchFiles; ++i) {
+      names.insert(BatchName(i));
+      if (row.filesFlushed && i == 2) {
+        EXPECT_EQ(results[i].failure, FileReplaceResult::Failure::kWrite);
+        EXPECT_EQ(results[i].error, EIO);
+        EXPECT_EQ(results[i].message,
+                  "cannot write " + (folder / BatchName(2)) + ": " + std::strerror(EIO));
+        EXPECT_EQ(ReadFile(folder / BatchName(i)), kOld);
+        continue;
+      }
+      EXPECT_EQ(Describe(results[i]), "ok") << BatchName(i);
+      EXPECT_EQ(ReadFile(folder / BatchName(i)), "new " + std::to_string(i));
+    }
+    EXPECT_EQ(NamesIn(folder.Folder()), names);
+  }
+}
+
+const BatchFlushRow kBatchFlushRows[] = {
+    {"SyncfsFlushesAll", false, false, 1, false},
+    {"SyncfsFails", true, false, 1, true},
+    {"Fuse", false, true, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BatchFlushTest, ::testing::ValuesIn(kBatchFlushRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A single file is flushed by fsync, before its rename, and its folder after it; a failed
+// fsync is a write failure that leaves the old content.
+TEST(AtomicFileReplacementTest, CommitFlushesTheFileThenItsFolder) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "fsync fails" : "fsync succeeds");
+    TempFolder folder;
+    const std::string path = folder / "song.mus";
+    WriteFile(path, kOld);
+    AtomicFileReplacement file;
+    ASSERT_EQ(Describe(file.Begin(path)), "ok");
+    ASSERT_EQ(Describe(file.Write("new")), "ok");
+    FlushRecord record;
+    record.failingFd = fails ? file.fd() : -1;
+    const int fd = file.fd();
+    g_flushRecord = &record;
+    FileReplaceResult result;
+    {
+      const ScopedFlushCalls recorded(kRecordedFlushCalls);
+      result = file.Commit();
+    }
+    g_flushRecord = nullptr;
+    EXPECT_EQ(record.fileFsyncs, std::vector<int>{fd});
+    EXPECT_EQ(record.syncfsCalls, 0);
+    EXPECT_EQ(record.folderFsyncs, fails ? 0 : 1);
+    EXPECT_EQ(Describe(result), fails ? "cannot write " + path + ": " + std::strerror(EIO) : "ok");
+    EXPECT_EQ(ReadFile(path), fails ? kOld : "new");
+    EXPECT_EQ(NamesIn(folder.Folder()), std::set<std::string>{"song.mus"});
+  }
+}
 
 TEST(AtomicFileReplacementTest, NewFileGetsTheUmaskPermissionsAndKeptOnesStay) {
   for (const bool allowUnnamed : {true, false}) {

@@ -32,6 +32,7 @@ NoteTextPipeline::NoteTextPipeline(ByteSink& sink, NoteNameStyle style, unsigned
   // calling thread, do it.
   if (helpers > 0) {
     helpers_ = ThreadPool::Shared().Lend(helpers, [this] { Work(); });
+    lent_ = helpers_->threads() > 0;
   }
 }
 
@@ -91,7 +92,9 @@ void NoteTextPipeline::Submit() {
   inOrder_.push_back(piece);
   if (!piece->written) {
     toWrite_.push_back(piece);
-    if (idle_ > 0) {
+    // A helper is woken only when the busy ones will not take the piece next: each takes
+    // the oldest waiting piece as it finishes its own, without sleeping.
+    if (idle_ > 0 && toWrite_.size() > busy_) {
       work_.notify_one();
     }
   }
@@ -100,7 +103,13 @@ void NoteTextPipeline::Submit() {
 
 NoteTextPipeline::Piece* NoteTextPipeline::FreePiece(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    HandWritten(lock);
+    // With helpers the calling thread leaves the sink to them: its reading and pairing of
+    // notes is what the others wait for, and a helper that finishes a piece hands it and
+    // every written piece after it. It hands them only when no helper will: none is
+    // writing and none is to be written.
+    if (!lent_ || (busy_ == 0 && toWrite_.empty())) {
+      HandWritten(lock);
+    }
     if (!free_.empty()) {
       Piece* piece = free_.back();
       free_.pop_back();
@@ -170,7 +179,9 @@ void NoteTextPipeline::Work() {
     }
     Piece& piece = *toWrite_.front();
     toWrite_.pop_front();
+    ++busy_;
     WriteTaken(piece, lines, lock);
+    --busy_;
     HandWritten(lock);
   }
 }

@@ -23,8 +23,10 @@
 // their order (Add). Notes collect in pieces of `notesPerPiece`; a full piece waits for a
 // helper thread to write its lines while the calling thread goes on. The thread that
 // finds the piece at the front written hands it, and the written pieces after it, to the
-// sink, unless another thread is doing so. The calling thread writes a waiting piece
-// itself when it needs a fresh one and none is free. So the bytes are those of one
+// sink, unless another thread is doing so; the calling thread, whose reading and pairing
+// of notes the others wait for, hands pieces only when no helper is writing one or has
+// one to write. It writes a waiting piece itself when it needs a fresh one and none is
+// free. So the bytes are those of one
 // thread writing everything in order, whatever the number of helpers, and the memory is
 // that of a few pieces (about 1.6 MB each, 2 * helpers + 3 of them). Pieces this large
 // keep the hand-overs few (a few hundred for 60 MB of MIDI), so that a thread seldom
@@ -111,6 +113,8 @@ class NoteTextPipeline {
   std::condition_variable work_;      // helpers wait here for a piece to write
   std::condition_variable progress_;  // the calling thread waits here
   unsigned idle_ = 0;                 // helpers waiting on work_
+  unsigned busy_ = 0;                 // helpers writing a piece's lines
+  bool lent_ = false;                 // helpers_ has threads
   bool callerWaits_ = false;          // the calling thread waits on progress_
   std::vector<Piece*> free_;
   std::deque<Piece*> inOrder_;  // queued, not yet handed to the sink, oldest first
