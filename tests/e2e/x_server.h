@@ -37,9 +37,14 @@ class XServerWithWindowManager {
     if (::pipe(fds) != 0) {
       return false;
     }
-    // Xvfb writes the display number it took to the descriptor it is given.
+    // Xvfb writes the display number it took to the descriptor it is given. -noreset:
+    // by default the server resets whenever its last client leaves, and the reset closes
+    // every connection still being set up; the first xdotool query below, leaving while
+    // openbox connects, would so close openbox's connection ("Failed to open the
+    // display"), and a test's own programs, started and ended one after another, could
+    // lose theirs the same way.
     xvfb_ = StartProcess(xvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp"});
+                                "-nolisten", "tcp", "-noreset"});
     ::close(fds[1]);
     std::string number;
     char c = 0;
