@@ -26,24 +26,36 @@ inline std::string FindProgram(const std::string& name) {
   return {};
 }
 
-class XServerWithWindowManager {
+// An X server of the test's own on a display number it picks itself, so that tests in
+// parallel never share one. It keeps its connections when its last client leaves
+// (-noreset): by default Xvfb resets then, and the reset closes every connection still
+// being set up, so a program connecting just as another one leaves (openbox while the
+// first query for it ends, or one of a test's programs started after another) would
+// fail to open the display now and then.
+class XServer {
  public:
-  XServerWithWindowManager() = default;
-  XServerWithWindowManager(const XServerWithWindowManager&) = delete;
-  XServerWithWindowManager& operator=(const XServerWithWindowManager&) = delete;
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      WaitForExit(pid_);
+    }
+  }
 
-  bool Start(const std::string& xvfb, const std::string& openbox) {
+  bool Start(const std::string& xvfb) {
     int fds[2];
     if (::pipe(fds) != 0) {
       return false;
     }
     // Xvfb writes the display number it took to the descriptor it is given.
-    xvfb_ = StartProcess(xvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp"});
+    pid_ = StartProcess(xvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp", "-noreset"});
     ::close(fds[1]);
     std::string number;
     char c = 0;
-    while (xvfb_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
       number += c;
     }
     ::close(fds[0]);
@@ -51,18 +63,35 @@ class XServerWithWindowManager {
       return false;
     }
     display_ = ":" + number;
-    openbox_ = StartProcess(openbox, {"--sm-disable"}, {"DISPLAY=" + display_});
+    return true;
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class XServerWithWindowManager {
+ public:
+  XServerWithWindowManager() = default;
+  XServerWithWindowManager(const XServerWithWindowManager&) = delete;
+  XServerWithWindowManager& operator=(const XServerWithWindowManager&) = delete;
+
+  bool Start(const std::string& xvfb, const std::string& openbox) {
+    if (!server_.Start(xvfb)) {
+      return false;
+    }
+    openbox_ = StartProcess(openbox, {"--sm-disable"}, {"DISPLAY=" + Display()});
     return openbox_ > 0 && WaitForWindowManager();
   }
   ~XServerWithWindowManager() {
-    for (const pid_t pid : {openbox_, xvfb_}) {
-      if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        WaitForExit(pid);
-      }
+    if (openbox_ > 0) {
+      ::kill(openbox_, SIGTERM);
+      WaitForExit(openbox_);
     }
   }
-  const std::string& Display() const { return display_; }
+  const std::string& Display() const { return server_.Display(); }
 
  private:
   // Waits until openbox manages the screen: it then answers for the number of desktops.
@@ -75,7 +104,7 @@ class XServerWithWindowManager {
       return false;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (RunProcess(xdotool, {"get_num_desktops"}, {"DISPLAY=" + display_}) != 0) {
+    while (RunProcess(xdotool, {"get_num_desktops"}, {"DISPLAY=" + Display()}) != 0) {
       if (std::chrono::steady_clock::now() > end) {
         return false;
       }
@@ -84,9 +113,8 @@ class XServerWithWindowManager {
     return true;
   }
 
-  pid_t xvfb_ = -1;
+  XServer server_;
   pid_t openbox_ = -1;
-  std::string display_;
 };
 
 }  // namespace notarex::testing
