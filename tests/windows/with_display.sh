@@ -27,7 +27,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+# -noreset: by default Xvfb resets when its last client leaves, and the reset closes every
+# connection still being set up (Wine's programs connect one after another).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 xvfb=$!
 for _ in $(seq 200); do
   [ -s "$work/display" ] && break
