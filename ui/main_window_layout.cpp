@@ -15,6 +15,7 @@
 
 #include "core/launch/application_title.h"
 #include "core/launch/converter_launch.h"
+#include "core/settings/settings_location.h"
 #include "platform/look/window_font.h"
 #include "ui/folder_dlg.h"
 #include "ui/open_dialog.h"
@@ -169,6 +170,7 @@ void BuildDialogs(QMainWindow& window, TForm1Components& ui, notarex::FileChoose
   ui.OpenDialog2->Title = "notarexのパス";
   ui.OpenDialog2->Filter = kConverterFilter;
   ui.OpenDialog2->QtFilter = kConverterQtFilter;
+  ui.OpenDialog2->DefaultExt = std::string(kConverterDefaultExt);
 
   ui.FolderDlg1 = new TFolderDlg(&window, folderBrowser);
   ui.FolderDlg1->setObjectName(QStringLiteral("FolderDlg1"));

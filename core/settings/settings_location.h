@@ -55,10 +55,14 @@ struct SettingsLocation {
 };
 
 // The name of the converter program that may sit beside the front-end.
+// The extension the converter-path dialog adds to a name typed without one: "exe" on
+// Windows; none elsewhere, where the program's name has no extension.
 #ifdef _WIN32
 inline constexpr std::string_view kConverterFileName = "notarex.exe";
+inline constexpr std::string_view kConverterDefaultExt = "exe";
 #else
 inline constexpr std::string_view kConverterFileName = "notarex";
+inline constexpr std::string_view kConverterDefaultExt = "";
 #endif
 
 // Applies the rule to paths of `syntax`. Without a configuration folder the settings

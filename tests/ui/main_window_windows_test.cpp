@@ -192,6 +192,15 @@ TEST_F(MainWindowOnWindowsTest, AddedJapaneseAndKoreanNamesReachTheConverterQuot
       (LaunchRequest{converter, "/x1 \"" + japanese + "\" \"" + korean + "\"", outputFolder}));
 }
 
+// The converter-path dialog adds ".exe" to a name typed without an extension.
+TEST_F(MainWindowOnWindowsTest, ConverterPathDialogAddsExe) {
+  auto form = Start();
+  Find(*form, "MMnotarexPath")->trigger();
+  ASSERT_FALSE(files.requests.empty());
+  EXPECT_EQ(files.requests.back().title, "notarexのパス");
+  EXPECT_EQ(files.requests.back().defaultSuffix, "exe");
+}
+
 TEST_F(MainWindowOnWindowsTest, ChosenOutputFolderEndsInABackslash) {
   ASSERT_TRUE(dir_.isValid());
   auto form = Start();

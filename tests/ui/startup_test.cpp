@@ -156,6 +156,7 @@ TEST_P(FirstStartTest, InteractiveStartAsksForTheConverterAndTheCloseWritesTheAn
     EXPECT_EQ(files.requests[0].title, "notarexのパス");
     EXPECT_EQ(files.requests[0].qtFilter, "notarex (notarex notarex.exe)");
     EXPECT_FALSE(files.requests[0].multiSelect);
+    EXPECT_EQ(files.requests[0].defaultSuffix, kConverterDefaultExt);
     EXPECT_EQ(files.requests[0].initialFolder, temp / "bin/");
     EXPECT_EQ(files.requests[0].initialFile, "");
     EXPECT_EQ(Find<TOpenDialog>(*form, "OpenDialog2")->FileName, "");
